@@ -1,0 +1,129 @@
+#include "shell/shell.h"
+
+#include <SFML/OpenGL.hpp>
+#include <SFML/Window/Mouse.hpp>
+#include <cstdio>
+
+#include "shell/config.h"
+#include "shell/screens.h"
+#include "talmoor/Exception.h"
+#include "talmoor/engine/Assets.h"
+#include "talmoor/engine/Engine.h"
+#include "talmoor/engine/Image.h"
+#include "talmoor/engine/Sprite.h"
+
+int current_map_index = 0;
+bool stateMainMenu = true;
+bool stateGameMenu = false;
+std::ofstream lout;
+
+namespace {
+
+// Sound effects use the switch and volume current when they play; music when it starts.
+void CopySettingsToAssets() {
+    Assets::svolume = global_config.sound_volume;
+    Assets::mvolume = global_config.music_volume;
+    Assets::music = global_config.music;
+    Assets::sound = global_config.sound;
+}
+
+void StartUp(ShellState& s) {
+    GameLog::Initialize();
+    lout.open("log.txt");
+    stateMainMenu = true;
+    stateGameMenu = false;
+    current_map_index = 0;
+    global_config.Load();
+
+    s.engine = new Engine(global_config.width, global_config.height, global_config.fullscreen);
+    sf::RenderWindow& win = s.engine->GetRenderContext();
+    win.setMouseCursorVisible(false);
+    win.setFramerateLimit(60);
+
+    // The pack first, so that the asset list's pack textures find their data.
+    Assets::LoadPack(global_config.pack_assets);
+    Assets::LoadList(global_config.list_assets);
+
+    glShadeModel(GL_SMOOTH);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    const GLfloat diffuse[] = {0.9f, 0.9f, 0.9f, 1.0f};
+    const GLfloat specular[] = {0.9f, 0.9f, 0.9f, 1.0f};
+    const GLfloat position[] = {-5.0f, 4.0f, 5.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+    sf::Mouse::setPosition(sf::Vector2i(320, 240), win);
+
+    s.spr_crosshair = new Sprite("crosshair", 1);
+    s.spr_hud = new Sprite("HUD", 1);
+    s.font_dominican = new Sprite("font_dominican", 97);
+    s.font_dominican_half = new Sprite("font_dominican_half", 97);
+    s.selector = new Sprite("SKULL_SELECTOR", 6);
+    s.selector->SetSpeed(0.1f);
+
+    glFogi(GL_FOG_MODE, GL_EXP2);
+    glFogf(GL_FOG_DENSITY, 0.1f);
+    const GLfloat fogColour[] = {0, 0, 0, 1};
+    glFogfv(GL_FOG_COLOR, fogColour);
+
+    const Image* sky = Assets::GetImage("background_01");
+    s.hw = static_cast<int>(sky->GetWidth());
+    s.hh = static_cast<int>(sky->GetHeight());
+
+    CopySettingsToAssets();
+    std::printf("[SYSTEM] Game started.\n");
+    std::fflush(stdout);
+
+    s.engine->ff_phase = 1;
+    s.engine->ff_alpha = 1.0f;
+}
+
+void RunFrame(ShellState& s) {
+    glClearColor(0, 0, 0, 1);
+    s.engine->Update();
+    glDisable(GL_DEPTH_TEST);
+    CopySettingsToAssets();
+
+    if (!s.gamestarted)
+        IntroScreen(s);
+    else if (stateMainMenu && s.inHelp)
+        HelpPages(s);
+    else if (stateMainMenu && s.inOptions)
+        OptionsScreen(s);
+    else if (stateMainMenu)
+        TitleMenu(s);
+    else if (stateGameMenu)
+        PauseMenu(s);
+    else
+        InGameView(s);
+}
+
+void ShutDown(ShellState& s) {
+    delete s.engine;
+    s.engine = nullptr;
+    delete s.spr_crosshair;
+    delete s.font_dominican;
+    delete s.font_dominican_half;
+    delete s.selector;
+    Assets::Destroy();
+    global_config.Write();
+    lout.flush();
+    lout.close();
+    delete s.spr_hud;
+}
+
+}  // namespace
+
+int RunGame() {
+    ShellState s;
+    StartUp(s);
+    while (s.engine->IsRunning()) RunFrame(s);
+    ShutDown(s);
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <fstream>
+
+class Engine;
+class MXLMap;
+class Sprite;
+class Voxel;
+class tPlayer;
+
+// Run-long values of the shell that the screens share.
+struct ShellState {
+    Engine* engine = nullptr;
+    Voxel* vx = nullptr;         // box renderer used by the chunk renderer and the doors
+    MXLMap* map = nullptr;       // always the same object, reloaded in place
+    tPlayer* player = nullptr;   // the one player, made at start-up
+    Sprite* spr_crosshair = nullptr;
+    Sprite* spr_hud = nullptr;
+    Sprite* font_dominican = nullptr;       // title font of the menus
+    Sprite* font_dominican_half = nullptr;  // item font of the menus
+    Sprite* selector = nullptr;             // menu cursor
+    int hw = 0, hh = 0;                     // half-extents of the sky plane
+
+    bool gamestarted = false;
+    int menuSelect = 0;  // shared by the title menu, the options screen and the pause menu
+    bool inOptions = false;
+    bool inHelp = false;
+    int helpPage = 0;
+    // Key latches shared by every screen, so the press that opens a screen does not act in it.
+    bool kbDown = false, kbUp = false, kbLeft = false, kbRight = false, kbEnter = false,
+         kbEscape = false;
+    bool playingCredMusic = false;
+    int fade_phase = 1;  // level builder's build fade
+    float balpha = 1.0f;
+    unsigned built_request = 0;  // the map's buildRequest that the last build was made for
+};
+
+// Globals of the shell.
+extern int current_map_index;
+extern bool stateMainMenu;
+extern bool stateGameMenu;
+extern std::ofstream lout;
+
+// Start-up, the frame loop and the orderly shut-down. Returns the process status.
+int RunGame();

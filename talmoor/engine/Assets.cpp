@@ -1,0 +1,251 @@
+#include "talmoor/engine/Assets.h"
+
+#include <SFML/Audio/Sound.hpp>
+#include <SFML/Audio/SoundBuffer.hpp>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine_ext/AudioDevice.h"
+#include "engine_ext/EmuStream.h"
+#include "talmoor/Exception.h"
+#include "talmoor/Object.h"
+#include "talmoor/engine/Image.h"
+#include "textutil/Brin.h"
+
+int Assets::TileWidth = 16;
+int Assets::TileHeight = 16;
+int Assets::svolume = 200;
+int Assets::mvolume = 200;
+bool Assets::music = false;
+bool Assets::sound = false;
+std::vector<Image*> Assets::ls_images;
+std::vector<GameObject*> Assets::ls_objects;
+std::vector<sf::SoundBuffer*> Assets::ls_sbuffers;
+std::vector<sf::Sound*> Assets::ls_sounds;
+std::vector<std::string> Assets::nt_images;
+std::vector<std::string> Assets::nt_levels;
+std::vector<std::string> Assets::nt_music;
+emuStream* Assets::myEmuStream = nullptr;
+MPK2 Assets::packfile;
+
+namespace {
+
+const char* const kBonusFiles[] = {"Developers Notes.txt", "Design.txt",
+                                   "Level Editing Readme.txt"};
+
+[[noreturn]] void fail(const std::string& message) {
+    Object source;
+    throw Exception(&source, message);
+}
+
+// Volumes go to the library unchanged (100 is full; OpenAL caps louder gains at full),
+// only a negative one, which OpenAL refuses with an error, is taken as silence.
+float libraryVolume(int volume) { return static_cast<float>(std::max(volume, 0)); }
+
+void registerImage(std::unique_ptr<Image> image, const std::string& source,
+                   const std::string& ident) {
+    Assets::ls_images.push_back(image.release());
+    Assets::nt_images.push_back(ident);
+    GameLog::Write("ASSETS",
+                   "Added image '" + source + "' identified by '" + ident + "' to assets...");
+}
+
+void checkNewIdent(const std::string& ident) {
+    if (std::find(Assets::nt_images.begin(), Assets::nt_images.end(), ident) !=
+        Assets::nt_images.end())
+        fail("AssetManager: ident '" + ident + "' already defined!");
+}
+
+void stopMusic() {
+    if (!Assets::myEmuStream) return;
+    Assets::myEmuStream->stop();  // waits for the streaming thread
+    delete Assets::myEmuStream;
+    Assets::myEmuStream = nullptr;
+}
+
+}  // namespace
+
+Assets::Assets() { fail("Class 'Assets' is not supposed to be instanced!"); }
+
+void Assets::AddImage(const std::string& filename, const std::string& ident) {
+    checkNewIdent(ident);
+    auto image = std::make_unique<Image>();
+    image->LoadFromFile(filename);  // an unreadable file stays registered as an empty image
+    registerImage(std::move(image), filename, ident);
+}
+
+void Assets::AddImageX(const std::string& entry, const std::string& ident) {
+    checkNewIdent(ident);
+    auto image = std::make_unique<Image>();
+    const uint32_t length = packfile.GetLength(entry);
+    image->LoadFromMemory(packfile.GetDataPtr(entry), length);
+    registerImage(std::move(image), entry, ident);
+}
+
+Image* Assets::GetImage(const std::string& ident) {
+    auto it = std::find(nt_images.begin(), nt_images.end(), ident);
+    if (it == nt_images.end()) fail("No Image with name '" + ident + "' found!");
+    return ls_images[it - nt_images.begin()];
+}
+
+Image* Assets::GetImageByIndex(int index) {
+    if (index >= 0 && static_cast<size_t>(index) < ls_images.size()) return ls_images[index];
+    return ls_images.empty() ? nullptr : ls_images[0];
+}
+
+void Assets::AddLevel(const std::string& name) { nt_levels.push_back(name); }
+
+std::string Assets::GetLevel(int index) {
+    if (static_cast<unsigned>(index) < nt_levels.size()) return nt_levels[index];
+    return nt_levels.empty() ? std::string() : nt_levels[0];
+}
+
+void Assets::AddSound(const std::string& file) {
+    // Without an audio device the index is kept but nothing is made to play.
+    if (!AudioDeviceAvailable()) {
+        ls_sbuffers.push_back(nullptr);
+        ls_sounds.push_back(nullptr);
+        return;
+    }
+    auto* buffer = new sf::SoundBuffer;
+    buffer->loadFromFile(file);  // an unreadable file stays a silent buffer
+    auto* effect = new sf::Sound(*buffer);
+    effect->setLoop(false);
+    effect->setPitch(1.f);
+    effect->setVolume(100.f);
+    effect->setPosition(0.f, 0.f, 0.f);
+    ls_sbuffers.push_back(buffer);
+    ls_sounds.push_back(effect);
+}
+
+void Assets::PlaySound(int index) {
+    if (!sound || static_cast<unsigned>(index) >= ls_sounds.size()) return;
+    sf::Sound* effect = ls_sounds[index];
+    if (!effect) return;
+    effect->setRelativeToListener(true);
+    effect->setPosition(0.f, 0.f, 0.f);
+    effect->setVolume(libraryVolume(svolume));
+    effect->play();  // a playing sound starts again from the beginning
+}
+
+void Assets::PlaySound3D(int index, const MXVector& pos) {
+    if (!sound || static_cast<unsigned>(index) >= ls_sounds.size()) return;
+    sf::Sound* effect = ls_sounds[index];
+    if (!effect) return;
+    effect->setPosition(pos.x, pos.y, pos.z);
+    effect->setAttenuation(50.f);
+    effect->setMinDistance(0.5f);
+    if (effect->getStatus() == sf::SoundSource::Stopped) {
+        effect->setVolume(libraryVolume(svolume));
+        effect->play();
+    }
+}
+
+void Assets::AddMusic(const std::string& file) { nt_music.push_back(file); }
+
+void Assets::PlayMusic(int index) {
+    if (index < 0) {
+        if (myEmuStream) myEmuStream->setVolume(0.f);
+        stopMusic();
+        return;
+    }
+    if (static_cast<unsigned>(index) >= nt_music.size() || !music) return;
+    stopMusic();
+    if (!AudioDeviceAvailable()) return;
+    myEmuStream = new emuStream(nt_music[index], 44100);
+    myEmuStream->setVolume(libraryVolume(mvolume));
+    myEmuStream->play();
+}
+
+void Assets::SetMusicVolume(int volume) { mvolume = volume; }
+
+void Assets::SetSoundVolume(int volume) { svolume = volume; }
+
+void Assets::LoadList(const std::string& fname) {
+    const std::string failureLine = fname.empty() ? fname : fname.substr(0, fname.size() - 1);
+    nt_levels.clear();
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fname.c_str(), "r"), &std::fclose);
+    if (!file) {
+        std::printf("%s\n", failureLine.c_str());
+        fail("[FATAL]Couldn't open asset-file '" + fname + "'!");
+    }
+    std::vector<std::string> lines;
+    for (std::string line; (line = Brin::fgetline(file.get())) != "EOF";) lines.push_back(line);
+
+    for (const std::string& line : lines) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> tokens = Brin::split(line, ' ');
+        if (tokens.size() < 2) continue;
+        const std::string keyword = Brin::lower(tokens[0]);
+        for (size_t i = 1; i < tokens.size(); ++i) tokens[i] = Brin::strip(tokens[i], '\t');
+
+        if (Brin::same(keyword, "tilewidth")) {
+            TileWidth = std::atoi(tokens[1].c_str());
+        } else if (Brin::same(keyword, "tileheight")) {
+            TileHeight = std::atoi(tokens[1].c_str());
+        } else if (Brin::same(keyword, "texture")) {
+            if (tokens.size() >= 3) AddImage(tokens[2], tokens[1]);
+        } else if (Brin::same(keyword, "paktexture")) {
+            if (tokens.size() >= 3) AddImageX(tokens[2], tokens[1]);
+        } else if (Brin::same(keyword, "map")) {
+            std::printf("Loaded map %s\n", tokens[1].c_str());
+            AddLevel(tokens[1]);
+        } else if (Brin::same(keyword, "sound")) {
+            std::printf("Loaded sound effect %s\n", tokens[1].c_str());
+            AddSound(tokens[1]);
+        } else if (Brin::same(keyword, "music")) {
+            std::printf("Loaded music effect %s\n", tokens[1].c_str());
+            AddMusic(tokens[1]);
+        }
+    }
+}
+
+void Assets::LoadPack(const std::string& name) { packfile.LoadMPK(name); }
+
+void Assets::UnlockBonusFiles() {
+    for (const char* name : kBonusFiles) packfile.Write(name);
+    // "./stuff/" is not created: when it is missing the files stay where they were written.
+    const std::filesystem::path stuff("./stuff");
+    for (const char* name : kBonusFiles) {
+        std::error_code ignored;
+        std::filesystem::rename(std::filesystem::path(".") / name, stuff / name, ignored);
+    }
+}
+
+void Assets::Destroy() {
+    int count = 0;
+    for (Image*& image : ls_images) {
+        delete image;
+        image = nullptr;
+        ++count;
+    }
+    GameLog::Write("ASSETS", "Removed " + std::to_string(count) + " images from memory...");
+
+    // The 2D object layer is not part of this game, so nothing registers objects here.
+    GameLog::Write("ASSETS",
+                   "Removed " + std::to_string(ls_objects.size()) + " objects from memory...");
+
+    count = 0;
+    for (sf::Sound*& effect : ls_sounds) {
+        delete effect;
+        effect = nullptr;
+        ++count;
+    }
+    GameLog::Write("ASSETS", "Removed " + std::to_string(count) + " sounds from memory...");
+    for (sf::SoundBuffer*& buffer : ls_sbuffers) {
+        delete buffer;
+        buffer = nullptr;
+    }
+
+    ls_images.clear();
+    ls_objects.clear();
+    ls_sounds.clear();
+    ls_sbuffers.clear();
+    nt_music.clear();
+    nt_images.clear();
+    nt_levels.clear();
+    stopMusic();
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <SFML/Graphics/RenderWindow.hpp>
+
+#include "talmoor/Object.h"
+
+class Sprite;
+class Room;
+
+// Owner of the one window and its GL context; brackets every frame (Update ... Render)
+// and carries the text queue, the status line and the fade overlay.
+class Engine : public Object {
+public:
+    struct tr_message {
+        int32_t x, y;
+        float r, g, b;
+        std::string message;
+        Sprite* fnt;
+        tr_message(int32_t ax, int32_t ay, const std::string& amsg, float ar, float ag, float ab,
+                   Sprite* afnt)
+            : x(ax), y(ay), r(ar), g(ag), b(ab), message(amsg), fnt(afnt) {}
+    };
+
+    std::string st_message;
+    float st_alpha = 0;
+    int32_t st_lifetime = 0;
+    bool st_swapout = true;
+    bool st_dmode = false;
+    float ff_alpha = 0;
+    int32_t ff_phase = 0;
+    sf::RenderWindow* window = nullptr;
+
+    static Engine* g_engine;
+    static Room* g_room;
+    static Sprite* fnt_sprite;
+    static Sprite* c_font;
+
+    int32_t iwidth = 0;
+    int32_t iheight = 0;
+
+    static std::vector<tr_message> message_queue;
+
+    Engine();
+    Engine(int32_t width, int32_t height, bool fullscreen);
+    ~Engine();
+
+    static Engine& GetEngine();
+    bool IsRunning() const;
+    sf::RenderWindow& GetRenderContext() { return *window; }
+
+    void Update();
+    void Render();
+    void go2D();
+    void go2DX();
+    void go3D();
+
+    static void Print(int32_t x, int32_t y, const std::string& txt, float r, float g, float b);
+    static void SetFont(Sprite* font);
+    static void SetFontDefault();
+    void SetSTMessage(const std::string& amsg, int32_t lifetime, bool swap, bool dscale_mode);
+    void STMessageStep();
+    int32_t Fade();
+
+private:
+    void Open(int32_t width, int32_t height, bool fullscreen, const std::string& title);
+    void Projection(double right, double bottom, bool perspective);
+    static bool HasDescender(char c) { return c == 'p' || c == 'q' || c == 'y' || c == 'g'; }
+};

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Texture.hpp>
+
+// A registered picture: the pixels in memory, and an OpenGL texture made from them
+// (unsmoothed) the first time it is bound. An image that failed to load stays empty
+// (0 by 0) and binds no texture.
+class Image {
+public:
+    bool LoadFromFile(const std::string& filename);
+    bool LoadFromMemory(const void* data, std::size_t size);
+
+    unsigned GetWidth() const { return pixels.getSize().x; }
+    unsigned GetHeight() const { return pixels.getSize().y; }
+    bool IsEmpty() const { return GetWidth() == 0 || GetHeight() == 0; }
+    const sf::Image& Pixels() const { return pixels; }
+
+    // Binds the texture to GL_TEXTURE_2D (texture 0 for an empty image). Needs a GL context.
+    void Bind();
+
+private:
+    sf::Image pixels;
+    std::unique_ptr<sf::Texture> texture;
+};

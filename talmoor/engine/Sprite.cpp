@@ -1,0 +1,153 @@
+#include "talmoor/engine/Sprite.h"
+
+#include <utility>
+
+#include <SFML/OpenGL.hpp>
+
+#include "talmoor/engine/Assets.h"
+#include "talmoor/engine/Image.h"
+
+Rect Sprite::ClipPlane(0, 0, 640, 480);
+Rect Tileset::ClipPlane(0, 0, 640, 480);
+
+Sprite::Sprite() : alpha(0) { name = "Sprite"; }
+
+Sprite::Sprite(const std::string& assetName, int32_t sub_images) {
+    name = "Sprite";
+    image = Assets::GetImage(assetName);
+    number_images = sub_images;
+    w = static_cast<int32_t>(image->GetWidth() / static_cast<unsigned>(number_images));
+    h = static_cast<int32_t>(image->GetHeight());
+    BBox = Rect(0, 0, w, h);
+    p_set = true;
+}
+
+Sprite::Sprite(const Sprite& other) : Object() {
+    const int32_t newId = id;
+    static_cast<Object&>(*this) = other;
+    id = newId;
+    alpha = other.alpha;
+    flip_x = other.flip_x;
+    flip_y = other.flip_y;
+    w = other.w;
+    h = other.h;
+    current_image = other.current_image;
+    number_images = other.number_images;
+    ox = other.ox;
+    oy = other.oy;
+    framecounter = other.framecounter;
+    framespeed = other.framespeed;
+    BBox = other.BBox;
+    p_set = other.p_set;
+    image = other.image;
+    loop = other.loop;
+}
+
+TexRect Sprite::Pick() const {
+    const float hw = static_cast<float>(w * number_images);
+    TexRect r;
+    r.Left = (1.0f / hw) * static_cast<float>(w * current_image);
+    r.Right = r.Left + (1.0f / hw) * static_cast<float>(w);
+    r.Top = 0;
+    r.Bottom = 1;
+    return r;
+}
+
+void Sprite::Bind() {
+    if (image) image->Bind();
+}
+
+void Sprite::Step() {
+    if (!loop && current_image >= number_images - 1) {
+        current_image = number_images - 1;
+        return;
+    }
+    framecounter += framespeed;
+    if (framecounter >= 1) {
+        ++current_image;
+        framecounter = 0;
+        if (current_image >= number_images) current_image = 0;
+    }
+}
+
+void Sprite::Draw(int32_t x, int32_t y) {
+    TexRect t = Pick();
+    if (flip_x) std::swap(t.Left, t.Right);
+    if (flip_y) std::swap(t.Top, t.Bottom);
+    Bind();
+    x -= ox;
+    y -= oy;
+    const Rect& c = ClipPlane;
+    if (x > c.x + c.w || x + w < c.x || y > c.y + c.h || y + h < c.y) return;
+    x -= c.x;
+    y -= c.y;
+
+    glPushMatrix();
+    glLoadIdentity();
+    glColor4f(1, 1, 1, alpha);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBegin(GL_QUADS);
+    glTexCoord2f(t.Left, t.Top);
+    glVertex2i(x, y);
+    glTexCoord2f(t.Right, t.Top);
+    glVertex2i(x + w, y);
+    glTexCoord2f(t.Right, t.Bottom);
+    glVertex2i(x + w, y + h);
+    glTexCoord2f(t.Left, t.Bottom);
+    glVertex2i(x, y + h);
+    glEnd();
+    glPopMatrix();
+
+    Step();
+}
+
+Tileset::Tileset(const std::string& assetName) {
+    name = "Tileset";
+    tiledata = Assets::GetImage(assetName);
+}
+
+TexRect Tileset::TileRect(int32_t t) const {
+    TexRect r;
+    const int32_t iw = static_cast<int32_t>(tiledata->GetWidth());
+    const int32_t ih = static_cast<int32_t>(tiledata->GetHeight());
+    if (width <= 0 || height <= 0 || iw == 0 || ih == 0) return r;
+    const int32_t perRow = iw / width;
+    if (perRow == 0) return r;
+    const int32_t row = t / perRow;
+    const int32_t col = t % perRow;
+    const float fw = 1.0f / static_cast<float>(iw);
+    const float fh = 1.0f / static_cast<float>(ih);
+    r.Left = static_cast<float>(col * width) * fw;
+    r.Top = static_cast<float>(row * height) * fh;
+    r.Right = r.Left + static_cast<float>(width) * fw;
+    r.Bottom = r.Top + static_cast<float>(height) * fh;
+    return r;
+}
+
+TexRect Tileset::BindTile(int32_t t, bool building) {
+    tiledata->Bind();
+    if (building) return TexRect{};
+    return TileRect(t);
+}
+
+void Tileset::Draw(int32_t t, int32_t x, int32_t y) {
+    if (!Rect(x, y, width, height).ColRect(ClipPlane)) return;
+    const TexRect r = TileRect(t);
+    tiledata->Bind();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const int32_t dx = x - ClipPlane.x, dy = y - ClipPlane.y;
+    glPushMatrix();
+    glBegin(GL_QUADS);
+    glTexCoord2f(r.Left, r.Top);
+    glVertex2i(dx, dy);
+    glTexCoord2f(r.Right, r.Top);
+    glVertex2i(dx + width, dy);
+    glTexCoord2f(r.Right, r.Bottom);
+    glVertex2i(dx + width, dy + height);
+    glTexCoord2f(r.Left, r.Bottom);
+    glVertex2i(dx, dy + height);
+    glEnd();
+    glPopMatrix();
+}

@@ -1,0 +1,82 @@
+# Helpers for running the real game under its own Xvfb. Source it from a test script.
+# Environment from CTest: GAME, GAMEDATA_DIR, SHOTS_DIR, XCLOSE.
+set -euo pipefail
+
+WORK="$(mktemp -d /tmp/vardrun-e2e.XXXXXX)"
+GAME_DIR="$WORK/game"
+XVFB_PID=""
+GAME_PID=""
+mkdir -p "$SHOTS_DIR"
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; for f in "$GAME_DIR"/out.txt "$GAME_DIR"/err.txt; do [ -f "$f" ] && { echo "--- $f"; tail -n 40 "$f"; }; done >&2; exit 1; }
+
+# A fresh copy of the data folder: the game writes its settings and logs beside itself.
+fresh_game_dir() {
+  rm -rf "$GAME_DIR"
+  cp -r "$GAMEDATA_DIR" "$GAME_DIR"
+  rm -f "$GAME_DIR"/*.log "$GAME_DIR"/log.txt "$GAME_DIR"/save.dat
+}
+
+# Starts an X server of its own on a free display: WIDTHxHEIGHT (default 640x480).
+start_xvfb() {
+  local size="${1:-640x480}" n
+  for n in $(seq $((100 + RANDOM % 300)) 499); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  fail "could not start Xvfb"
+}
+
+# Starts the game in the data copy; its output goes to out.txt and err.txt there.
+start_game() {
+  ( cd "$GAME_DIR" && exec "$GAME" >out.txt 2>err.txt ) &
+  GAME_PID=$!
+}
+
+# wait_until SECONDS COMMAND...: polls until the command succeeds.
+wait_until() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.2
+  done
+}
+
+window_shown() { xdotool search --name '^Vardrun$' >/dev/null 2>&1; }
+
+# Waits for the game to exit; its exit status is left in GAME_STATUS.
+wait_game_exit() {
+  local limit="${1:-30}" end=$((SECONDS + ${1:-30}))
+  while kill -0 "$GAME_PID" 2>/dev/null; do
+    [ $SECONDS -ge $end ] && fail "game did not exit within ${limit}s"
+    sleep 0.2
+  done
+  GAME_STATUS=0
+  wait "$GAME_PID" || GAME_STATUS=$?
+  GAME_PID=""
+}
+
+shot() { import -window root "$SHOTS_DIR/$1.png"; }
+
+press() { xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.1; }
+
+close_window() { "$XCLOSE" Vardrun; }
+
+# Mean brightness (0..1) of a screenshot, for "is something drawn" checks.
+mean_level() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }

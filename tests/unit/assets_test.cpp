@@ -1,0 +1,400 @@
+#include "talmoor/engine/Assets.h"
+
+#include <gtest/gtest.h>
+
+#include <SFML/Audio/Sound.hpp>
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/System/Sleep.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "audio_fixtures.h"
+#include "engine_ext/AudioDevice.h"
+#include "engine_ext/EmuStream.h"
+#include "talmoor/Exception.h"
+#include "talmoor/engine/Image.h"
+#include "test_util.h"
+#include "tools/packer/PackWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A w by 1 picture, so a registered image shows which file it came from by its width.
+void WritePng(const std::string& path, unsigned w) {
+    sf::Image img;
+    img.create(w, 1, sf::Color::Red);
+    ASSERT_TRUE(img.saveToFile(path));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The text after the time stamp of a game-log entry.
+std::string EntryText(const std::string& line) {
+    const size_t at = line.find(") - ");
+    return at == std::string::npos ? line
+                                   : line.substr(0, line.find(' ')) + " " + line.substr(at + 4);
+}
+
+// Each test runs in its own folder (game.log, Exception.log, bonus files) with an
+// empty registry holding only the engine's font as image 0.
+class AssetsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Assets::Destroy();
+        fs::remove("game.log");
+        // The registry's pack is never emptied; a pack without entries replaces it.
+        ASSERT_EQ(WritePack("empty.mpk", {}), "");
+        testing::internal::CaptureStdout();
+        Assets::LoadPack("empty.mpk");
+        testing::internal::GetCapturedStdout();
+        WritePng("font.png", 97);
+        Assets::AddImage("font.png", "font game");
+        Assets::sound = Assets::music = true;
+    }
+    void TearDown() override {
+        Assets::Destroy();
+        Assets::sound = Assets::music = false;
+        Assets::svolume = Assets::mvolume = 200;
+        Assets::TileWidth = Assets::TileHeight = 16;
+    }
+
+    // Loads an asset list with the given text, returning what was printed.
+    std::string LoadList(const std::string& text) {
+        WriteFile("list.txt", text);
+        testing::internal::CaptureStdout();
+        Assets::LoadList("list.txt");
+        return testing::internal::GetCapturedStdout();
+    }
+
+    TempDir dir;
+    ScopedChdir cd{dir.path()};
+};
+
+std::vector<unsigned> Widths() {
+    std::vector<unsigned> widths;
+    for (Image* img : Assets::ls_images) widths.push_back(img->GetWidth());
+    return widths;
+}
+
+}  // namespace
+
+TEST_F(AssetsTest, AssetListLineKinds) {
+    for (unsigned w = 1; w <= 6; ++w) WritePng("i" + std::to_string(w) + ".png", w);
+    audio_fixtures::WriteWav("s.wav", 100);
+    const std::string out = LoadList(
+        "texture a ./i1.png\n"
+        "# texture comment ./i6.png\n"
+        "TEXTURE b ./i2.png\r\n"
+        "texture\tc ./i6.png\n"
+        "   texture    d   ./i3.png   \n"
+        "texture e\n"
+        " # texture f ./i6.png\n"
+        "texture g\t ./\ti4.png\n"
+        "\n"
+        "map\n"
+        "Map lvl0.grv extra\n"
+        "map lvl1.grv\n"
+        "sound s.wav\n"
+        "music m0.vgm\n"
+        "tilewidth 32\n"
+        "TileHeight 8x\n"
+        "unknown x y\n"
+        "texture h ./i5.png\n"
+        "texture a2 ./i1.png\n"
+        "EOF\n"
+        "texture late ./i6.png\n");
+
+    EXPECT_EQ(Assets::nt_images,
+              (std::vector<std::string>{"font game", "a", "b", "d", "g", "h", "a2"}));
+    EXPECT_EQ(Widths(), (std::vector<unsigned>{97, 1, 2, 3, 4, 5, 1}));
+    EXPECT_EQ(Assets::nt_levels, (std::vector<std::string>{"lvl0.grv", "lvl1.grv"}));
+    EXPECT_EQ(Assets::nt_music, std::vector<std::string>{"m0.vgm"});
+    EXPECT_EQ(Assets::ls_sounds.size(), 1u);
+    EXPECT_EQ(Assets::ls_sbuffers.size(), 1u);
+    EXPECT_EQ(Assets::TileWidth, 32);
+    EXPECT_EQ(Assets::TileHeight, 8);
+    EXPECT_EQ(out,
+              "Loaded map lvl0.grv\nLoaded map lvl1.grv\nLoaded sound effect s.wav\n"
+              "Loaded music effect m0.vgm\n");
+
+    const std::vector<std::string> log = Lines(ReadFile("game.log"));
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(EntryText(log[1]), "[ASSETS] Added image './i1.png' identified by 'a' to assets...");
+}
+
+TEST_F(AssetsTest, ImageLookups) {
+    WritePng("i1.png", 1);
+    testing::internal::CaptureStderr();  // the image loader's complaint
+    LoadList("texture terrain ./i1.png\ntexture broken ./nothing.png\n");
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(Assets::GetImage("terrain"), Assets::ls_images[1]);
+    EXPECT_TRUE(Assets::GetImage("broken")->IsEmpty());  // registered all the same
+    EXPECT_EQ(Assets::GetImageByIndex(2), Assets::ls_images[2]);
+    for (int index : {3, -1, 1000}) EXPECT_EQ(Assets::GetImageByIndex(index), Assets::ls_images[0]);
+
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(Assets::GetImage("Terrain"), Exception);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("Message: No Image with name 'Terrain' found!"),
+        std::string::npos);
+}
+
+TEST_F(AssetsTest, DuplicateIdentifierThrowsAndKeepsTheFirst) {
+    WritePng("i1.png", 1);
+    WritePng("i2.png", 2);
+    WriteFile("list.txt", "texture terrain ./i1.png\ntexture terrain ./i2.png\nmap after.grv\n");
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(Assets::LoadList("list.txt"), Exception);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        ReadFile("Exception.log").find("Message: AssetManager: ident 'terrain' already defined!"),
+        std::string::npos);
+    EXPECT_EQ(Assets::nt_images.size(), 2u);
+    EXPECT_EQ(Assets::GetImage("terrain")->GetWidth(), 1u);
+    EXPECT_TRUE(Assets::nt_levels.empty());  // the list stopped at the duplicate
+}
+
+TEST_F(AssetsTest, ListThatCannotBeOpened) {
+    struct Case {
+        std::string name, printed, message;
+    };
+    const Case cases[] = {
+        {"missing.txt", "missing.tx\n", "[FATAL]Couldn't open asset-file 'missing.txt'!"},
+        {"", "\n", "[FATAL]Couldn't open asset-file ''!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(Assets::LoadList(c.name), Exception);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_NE(err.find("Message: " + c.message + "\n"), std::string::npos) << err;
+    }
+}
+
+TEST_F(AssetsTest, LevelTable) {
+    EXPECT_EQ(Assets::GetLevel(0), "");  // no level registered at all
+    LoadList("map a.grv\nmap b.grv\n");
+    EXPECT_EQ(Assets::GetLevel(1), "b.grv");
+    for (int index : {-1, 2, 1000}) EXPECT_EQ(Assets::GetLevel(index), "a.grv");
+
+    LoadList("");  // every list read starts a new level table
+    EXPECT_TRUE(Assets::nt_levels.empty());
+    EXPECT_EQ(Assets::nt_images.size(), 1u);
+}
+
+TEST_F(AssetsTest, PackTextures) {
+    WritePng("p.png", 7);
+    ASSERT_EQ(WritePack("game.mpk", {{"pic.png", ReadFile("p.png")}, {"junk", "not an image"}}),
+              "");
+    testing::internal::CaptureStdout();
+    Assets::LoadPack("game.mpk");
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStderr();  // the image decoder's complaint about "junk"
+    const std::string out =
+        LoadList("paktexture pic pic.png\npaktexture none missing.png\npaktexture bad junk\n");
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(out, "Couldn't find missing.png!\n");
+    EXPECT_EQ(Widths(), (std::vector<unsigned>{97, 7, 0, 0}));
+    const std::vector<std::string> log = Lines(ReadFile("game.log"));
+    EXPECT_EQ(EntryText(log[1]), "[ASSETS] Added image 'pic.png' identified by 'pic' to assets...");
+}
+
+TEST_F(AssetsTest, RefusesInstancing) {
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(Assets(), Exception);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "Message: Class 'Assets' is not supposed to be instanced!"),
+              std::string::npos);
+}
+
+TEST_F(AssetsTest, DestroyLogsThreeCountsAndEmptiesEverything) {
+    WritePng("i1.png", 1);
+    audio_fixtures::WriteWav("s.wav", 100);
+    LoadList("texture a ./i1.png\nsound s.wav\nsound s.wav\nmap m.grv\nmusic x.vgm\n");
+    WriteFile("game.log", "");
+    Assets::Destroy();
+    const std::vector<std::string> log = Lines(ReadFile("game.log"));
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(EntryText(log[0]), "[ASSETS] Removed 2 images from memory...");
+    EXPECT_EQ(EntryText(log[1]), "[ASSETS] Removed 0 objects from memory...");
+    EXPECT_EQ(EntryText(log[2]), "[ASSETS] Removed 2 sounds from memory...");
+    EXPECT_TRUE(Assets::ls_images.empty() && Assets::nt_images.empty() &&
+                Assets::ls_sounds.empty() && Assets::ls_sbuffers.empty() &&
+                Assets::nt_levels.empty() && Assets::nt_music.empty());
+    EXPECT_EQ(Assets::myEmuStream, nullptr);
+}
+
+TEST_F(AssetsTest, UnlockBonusFiles) {
+    const char* names[] = {"Developers Notes.txt", "Design.txt", "Level Editing Readme.txt"};
+    ASSERT_EQ(
+        WritePack("game.mpk", {{names[0], "notes"}, {names[1], "design"}, {names[2], "readme"}}),
+        "");
+    testing::internal::CaptureStdout();
+    Assets::LoadPack("game.mpk");
+    testing::internal::GetCapturedStdout();
+
+    // Without "./stuff/" the files stay in the working folder and no folder is made.
+    Assets::UnlockBonusFiles();
+    EXPECT_FALSE(fs::exists("stuff"));
+    for (const char* name : names) EXPECT_TRUE(fs::exists(name)) << name;
+
+    // With it, they are moved in, replacing older copies.
+    fs::create_directory("stuff");
+    WriteFile("stuff/Design.txt", "old");
+    Assets::UnlockBonusFiles();
+    for (const char* name : names) {
+        EXPECT_FALSE(fs::exists(name)) << name;
+        EXPECT_TRUE(fs::exists(fs::path("stuff") / name)) << name;
+    }
+    EXPECT_EQ(ReadFile("stuff/Design.txt"), "design");
+}
+
+TEST_F(AssetsTest, UnlockBonusFilesWithoutPackEntries) {
+    testing::internal::CaptureStdout();
+    Assets::UnlockBonusFiles();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Developers Notes.txt not found in PAK!\nDesign.txt not found in PAK!\n"
+              "Level Editing Readme.txt not found in PAK!\n");
+}
+
+// The tests below play through OpenAL; the test run uses its null back end.
+class AssetsAudioTest : public AssetsTest {
+protected:
+    void SetUp() override {
+        if (!AudioDeviceAvailable()) GTEST_SKIP() << "no audio device";
+        AssetsTest::SetUp();
+        audio_fixtures::WriteWav("long.wav", 22050 * 2);
+        audio_fixtures::WriteVgm("tune0.vgm", 4410, 4410, true);
+        audio_fixtures::WriteVgm("tune1.vgm", 4410, 0, true);
+        LoadList("sound long.wav\nsound long.wav\nmusic tune0.vgm\nmusic tune1.vgm\n");
+    }
+};
+
+TEST_F(AssetsAudioTest, PlaySound) {
+    sf::Sound* s0 = Assets::ls_sounds[0];
+    EXPECT_FALSE(s0->isRelativeToListener());
+    EXPECT_FLOAT_EQ(s0->getVolume(), 100.f);
+
+    for (int index : {-1, 2}) Assets::PlaySound(index);
+    Assets::sound = false;
+    Assets::PlaySound(0);
+    EXPECT_EQ(s0->getStatus(), sf::Sound::Stopped);
+
+    Assets::sound = true;
+    Assets::svolume = 60;
+    Assets::PlaySound(0);
+    EXPECT_EQ(s0->getStatus(), sf::Sound::Playing);
+    EXPECT_TRUE(s0->isRelativeToListener());
+    EXPECT_FLOAT_EQ(s0->getVolume(), 60.f);
+    EXPECT_EQ(Assets::ls_sounds[1]->getStatus(), sf::Sound::Stopped);
+
+    // Playing it again starts it from the beginning.
+    sf::sleep(sf::milliseconds(300));
+    const sf::Time before = s0->getPlayingOffset();
+    Assets::PlaySound(0);
+    EXPECT_LT(s0->getPlayingOffset(), before);
+}
+
+TEST_F(AssetsAudioTest, PlaySound3DStartsOnceAndMoves) {
+    sf::Sound* s1 = Assets::ls_sounds[1];
+    Assets::svolume = 40;
+    Assets::PlaySound3D(1, MXVector(1, 2, 3));
+    EXPECT_EQ(s1->getStatus(), sf::Sound::Playing);
+    EXPECT_FLOAT_EQ(s1->getVolume(), 40.f);
+    EXPECT_FLOAT_EQ(s1->getAttenuation(), 50.f);
+    EXPECT_FLOAT_EQ(s1->getMinDistance(), 0.5f);
+    EXPECT_FALSE(s1->isRelativeToListener());
+
+    sf::sleep(sf::milliseconds(300));
+    Assets::svolume = 90;
+    Assets::PlaySound3D(1, MXVector(4, 5, 6));
+    EXPECT_GE(s1->getPlayingOffset(), sf::milliseconds(200));  // not restarted
+    EXPECT_FLOAT_EQ(s1->getVolume(), 40.f);
+    EXPECT_EQ(s1->getPosition(), sf::Vector3f(4, 5, 6));
+
+    for (int index : {-1, 2}) Assets::PlaySound3D(index, MXVector());
+}
+
+TEST_F(AssetsAudioTest, PlayMusic) {
+    Assets::PlayMusic(-1);  // nothing playing: nothing happens
+    EXPECT_EQ(Assets::myEmuStream, nullptr);
+
+    Assets::music = false;
+    Assets::PlayMusic(0);
+    EXPECT_EQ(Assets::myEmuStream, nullptr);
+
+    Assets::music = true;
+    Assets::mvolume = 70;
+    Assets::PlayMusic(0);
+    emuStream* first = Assets::myEmuStream;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getStatus(), sf::SoundStream::Playing);
+    EXPECT_FLOAT_EQ(first->getVolume(), 70.f);
+
+    Assets::SetMusicVolume(20);  // only stored
+    EXPECT_EQ(Assets::mvolume, 20);
+    EXPECT_FLOAT_EQ(first->getVolume(), 70.f);
+
+    Assets::PlayMusic(2);  // out of range: the music goes on
+    Assets::music = false;
+    Assets::PlayMusic(1);  // switched off: the music goes on
+    EXPECT_EQ(Assets::myEmuStream, first);
+    EXPECT_EQ(first->getStatus(), sf::SoundStream::Playing);
+
+    Assets::music = true;
+    sf::sleep(sf::milliseconds(300));
+    Assets::PlayMusic(0);  // the same music starts again with a new stream
+    ASSERT_NE(Assets::myEmuStream, nullptr);
+    EXPECT_LT(Assets::myEmuStream->getPlayingOffset(), sf::milliseconds(250));
+    EXPECT_FLOAT_EQ(Assets::myEmuStream->getVolume(), 20.f);
+
+    Assets::music = false;
+    Assets::PlayMusic(-1);  // stops whatever the switch says
+    EXPECT_EQ(Assets::myEmuStream, nullptr);
+}
+
+// Without an audio device the game must stay silent and quiet: no sound objects, no
+// stream, nothing on standard error. Runs in a fresh process so OpenAL starts with a
+// back end that does not exist.
+TEST(AssetsNoDeviceTest, SilentAndQuiet) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempDir dir;
+    ScopedChdir cd(dir.path());
+    audio_fixtures::WriteWav("s.wav", 22050);
+    audio_fixtures::WriteVgm("tune.vgm", 4410, 4410, true);
+    const char* old = std::getenv("ALSOFT_DRIVERS");
+    const std::string saved = old ? old : "";
+    setenv("ALSOFT_DRIVERS", "bogus", 1);
+    EXPECT_EXIT(
+        {
+            Assets::sound = Assets::music = true;
+            Assets::AddSound("s.wav");
+            Assets::AddMusic("tune.vgm");
+            Assets::PlaySound(0);
+            Assets::PlaySound3D(0, MXVector(1, 0, 0));
+            Assets::PlayMusic(0);
+            sf::sleep(sf::milliseconds(300));
+            const bool silent = !AudioDeviceAvailable() && Assets::myEmuStream == nullptr &&
+                                Assets::ls_sounds.size() == 1 && Assets::ls_sounds[0] == nullptr;
+            Assets::Destroy();
+            fs::current_path(fs::temp_directory_path());
+            fs::remove_all(dir.path());
+            std::_Exit(silent ? 0 : 1);  // no leak report or other exit-time output
+        },
+        testing::ExitedWithCode(0), "^$");
+    if (old)
+        setenv("ALSOFT_DRIVERS", saved.c_str(), 1);
+    else
+        unsetenv("ALSOFT_DRIVERS");
+}

@@ -1,0 +1,194 @@
+// The engine's window, text queue, status line and fade cycle, in a real window.
+#include <gtest/gtest.h>
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/OpenGL.hpp>
+
+#include "talmoor/Exception.h"
+#include "talmoor/engine/Assets.h"
+#include "talmoor/engine/Engine.h"
+#include "talmoor/engine/Sprite.h"
+#include "test_util.h"
+
+namespace {
+
+// A 97-glyph strip of solid white 8x8 blocks: every glyph covers its whole cell.
+void WriteBlockFont(const std::string& path) {
+    sf::Image strip;
+    strip.create(97 * 8, 8, sf::Color::White);
+    ASSERT_TRUE(strip.saveToFile(path));
+}
+
+class EngineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        cd = std::make_unique<ScopedChdir>(dir.path());
+        std::filesystem::create_directory("res");
+        WriteBlockFont("res/spr_gamefont_strip97.png");
+        WriteBlockFont("display.png");
+        engine = new Engine(640, 480, false);
+        Assets::AddImage("display.png", "font_display");
+    }
+    void TearDown() override {
+        delete engine;
+        Assets::Destroy();
+    }
+
+    // Whether the pixel at window position (x, y), y downward, is lit after the last Render.
+    // Under Xvfb the presented frame is copied, so the back buffer still holds it.
+    bool Lit(int x, int y) {
+        unsigned char rgba[4] = {0, 0, 0, 0};
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, 479 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return rgba[0] > 128;
+    }
+
+    void Frame(bool withText) {
+        engine->Update();
+        engine->go2D();
+        if (withText) Engine::Print(600, 400, "", 1, 1, 1);
+        engine->Render();
+        glFinish();
+    }
+
+    TempDir dir;
+    std::unique_ptr<ScopedChdir> cd;
+    Engine* engine = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EngineTest, OpensTheWindowAndRegistersTheFontFirst) {
+    EXPECT_EQ(&Engine::GetEngine(), engine);
+    EXPECT_TRUE(engine->IsRunning());
+    EXPECT_EQ(Assets::nt_images.at(0), "font game");
+    EXPECT_EQ(Engine::fnt_sprite->GetWidth(), 8);
+    EXPECT_EQ(Engine::c_font, Engine::fnt_sprite);
+    EXPECT_EQ(engine->GetName(), "Engine");
+}
+
+TEST_F(EngineTest, GlyphsAdvanceByFrameWidthAndDescendersDrop) {
+    engine->Update();
+    engine->go2D();
+    Engine::Print(100, 100, "gap", 1, 1, 1);
+    engine->Render();
+    glFinish();
+    // "a" sits at x 108..116 from y 100; "g" and "p" beside it start 2 lower.
+    EXPECT_TRUE(Lit(110, 100));
+    EXPECT_FALSE(Lit(102, 100));
+    EXPECT_TRUE(Lit(102, 102));
+    EXPECT_FALSE(Lit(118, 101));
+    EXPECT_TRUE(Lit(118, 109));
+    EXPECT_FALSE(Lit(110, 109));
+    EXPECT_FALSE(Lit(126, 104));  // nothing past the third glyph
+    EXPECT_TRUE(Engine::message_queue.empty());
+}
+
+TEST_F(EngineTest, LinesKeepTheFontTheyWerePrintedWith) {
+    Sprite wide("font_display", 97);
+    wide.w = 16;  // owners widen the advance of their fonts this way
+    Engine::SetFont(&wide);
+    Engine::Print(0, 200, "ab", 1, 1, 1);
+    Engine::SetFontDefault();
+    ASSERT_EQ(Engine::message_queue.size(), 1u);
+    EXPECT_EQ(Engine::message_queue[0].fnt, &wide);
+    EXPECT_EQ(wide.framespeed, 0.0f);
+    engine->Update();
+    engine->go2D();
+    engine->Render();
+    glFinish();
+    EXPECT_TRUE(Lit(30, 204));  // second glyph at x 16, drawn 16 wide
+    EXPECT_FALSE(Lit(34, 204));
+}
+
+TEST_F(EngineTest, StatusLineCountsOnlyFramesWithText) {
+    engine->SetSTMessage("HELLO", 2, true, false);
+    Frame(false);
+    EXPECT_EQ(engine->st_lifetime, 2);  // no text queued: no step
+    Frame(true);
+    EXPECT_EQ(engine->st_lifetime, 1);
+    // Five characters centred on 320: from x 304, 8 apart, at y 2.
+    EXPECT_TRUE(Lit(305, 3));
+    EXPECT_TRUE(Lit(338, 3));
+    EXPECT_FALSE(Lit(302, 3));
+    EXPECT_FALSE(Lit(345, 3));
+    Frame(true);
+    EXPECT_EQ(engine->st_lifetime, 0);
+    Frame(true);  // the next step hides it and frees the line
+    EXPECT_FALSE(Lit(305, 3));
+    EXPECT_TRUE(engine->st_swapout);
+    EXPECT_EQ(engine->st_alpha, 0.0f);
+}
+
+TEST_F(EngineTest, StatusLineCentresForTheMenuSpace) {
+    engine->SetSTMessage("HELLO!", 5, true, true);
+    engine->Update();
+    engine->go2DX();  // menu space: each unit is two pixels
+    Engine::Print(0, 100, "", 1, 1, 1);
+    engine->Render();
+    glFinish();
+    // Six characters centred on 160: from x 136 units, that is pixel 272.
+    EXPECT_TRUE(Lit(273, 5));
+    EXPECT_FALSE(Lit(270, 5));
+}
+
+TEST_F(EngineTest, FixedMessagesBlockOthersUntilTheyExpire) {
+    engine->SetSTMessage("first", 100, true, false);
+    engine->SetSTMessage("second", 100, true, false);
+    EXPECT_EQ(engine->st_message, "second");
+    engine->SetSTMessage("RUNE", 1, false, false);
+    engine->SetSTMessage("dropped", 100, true, false);
+    EXPECT_EQ(engine->st_message, "RUNE");
+    Frame(true);  // shows its last frame
+    engine->SetSTMessage("dropped", 100, true, false);
+    EXPECT_EQ(engine->st_message, "RUNE");
+    Frame(true);  // expires and frees the line
+    engine->SetSTMessage("accepted", 100, true, false);
+    EXPECT_EQ(engine->st_message, "accepted");
+}
+
+TEST_F(EngineTest, FadeOverlayCoversTheScreen) {
+    Engine::Print(100, 100, "a", 1, 1, 1);
+    engine->ff_alpha = 1;
+    Frame(false);
+    EXPECT_FALSE(Lit(101, 101));
+    engine->ff_alpha = 0;
+    engine->Update();
+    engine->go2D();
+    Engine::Print(100, 100, "a", 1, 1, 1);
+    engine->Render();
+    glFinish();
+    EXPECT_TRUE(Lit(101, 101));
+}
+
+TEST_F(EngineTest, FadeCycleFromRestAndFromBlack) {
+    engine->ff_phase = 0;
+    engine->ff_alpha = 0;
+    std::vector<int> phases;
+    for (int i = 0; i < 43; ++i) phases.push_back(engine->Fade());
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(phases[i], 0) << i;
+    EXPECT_EQ(phases[20], 1);
+    for (int i = 21; i < 40; ++i) EXPECT_EQ(phases[i], 1) << i;
+    EXPECT_EQ(phases[40], 2);
+    EXPECT_EQ(phases[41], 0);
+    EXPECT_EQ(phases[42], 0);
+    EXPECT_GT(engine->ff_alpha, 0.0f);  // call 43 starts darkening again
+
+    engine->ff_phase = 1;
+    engine->ff_alpha = 1;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(engine->Fade(), 1) << i;
+    EXPECT_LT(engine->ff_alpha, 0.0f);
+    EXPECT_EQ(engine->Fade(), 2);
+    const float alpha = engine->ff_alpha;
+    EXPECT_EQ(engine->Fade(), 0);
+    EXPECT_EQ(engine->ff_alpha, alpha);
+}
+
+TEST(EngineLifetimeTest, GetEngineThrowsWithoutAnEngine) {
+    TempDir dir;
+    ScopedChdir cd(dir.path());
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(Engine::GetEngine(), Exception);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Message: Global Engine pointer not assigned!"),
+              std::string::npos);
+}
