@@ -4,20 +4,25 @@
 #include <SFML/Window/Mouse.hpp>
 #include <cstdio>
 
+#include "engine_ext/voxel.h"
+#include "game/player.h"
+#include "game/projectiles.h"
+#include "game/render.h"
 #include "shell/config.h"
+#include "shell/level_builder.h"
 #include "shell/screens.h"
 #include "talmoor/Exception.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
 #include "talmoor/engine/Image.h"
+#include "talmoor/engine/MXLMap.h"
 #include "talmoor/engine/Sprite.h"
 
 int current_map_index = 0;
 bool stateMainMenu = true;
 bool stateGameMenu = false;
 std::ofstream lout;
-
-namespace {
+Tileset* g_tset = nullptr;
 
 // Sound effects use the switch and volume current when they play; music when it starts.
 void CopySettingsToAssets() {
@@ -26,6 +31,8 @@ void CopySettingsToAssets() {
     Assets::music = global_config.music;
     Assets::sound = global_config.sound;
 }
+
+namespace {
 
 void StartUp(ShellState& s) {
     GameLog::Initialize();
@@ -44,6 +51,21 @@ void StartUp(ShellState& s) {
     Assets::LoadPack(global_config.pack_assets);
     Assets::LoadList(global_config.list_assets);
 
+    spr_portal_world = new Sprite("WORLD_PORTAL", 8);
+    spr_portal_warp = new Sprite("WARP_PORTAL", 8);
+
+    g_tset = new Tileset("terrain");
+    g_tset->Setup(16, 16);
+
+    s.vx = new Voxel;
+    s.map = new MXLMap;
+    g_tprojectiles = new tProjectiles;
+
+    // The first in-game frame builds it.
+    s.map->Load(Assets::GetLevel(0));
+    current_map_index = 0;
+    initChunk();
+
     glShadeModel(GL_SMOOTH);
     glClearDepth(1.0);
     glEnable(GL_DEPTH_TEST);
@@ -58,9 +80,16 @@ void StartUp(ShellState& s) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
+    s.player = new tPlayer;
+
     sf::Mouse::setPosition(sf::Vector2i(320, 240), win);
 
     s.spr_crosshair = new Sprite("crosshair", 1);
+    // Never drawn; made so that a data folder lacking these pictures fails at start-up.
+    s.pixel_sprites = {new Sprite("pixel_wall", 1), new Sprite("pixel_floor", 1),
+                       new Sprite("pixel_player", 1)};
+    for (const char* ident : {"background_01", "FistR", "FistL", "BG_TITLE_BETA"})
+        static_cast<void>(Sprite(ident, 1));
     s.spr_hud = new Sprite("HUD", 1);
     s.font_dominican = new Sprite("font_dominican", 97);
     s.font_dominican_half = new Sprite("font_dominican_half", 97);
@@ -107,15 +136,23 @@ void RunFrame(ShellState& s) {
 void ShutDown(ShellState& s) {
     delete s.engine;
     s.engine = nullptr;
+    delete s.vx;
     delete s.spr_crosshair;
+    for (Sprite* sprite : s.pixel_sprites) delete sprite;
+    delete g_tset;
+    g_tset = nullptr;
     delete s.font_dominican;
     delete s.font_dominican_half;
     delete s.selector;
     Assets::Destroy();
+    delete s.map;
+    delete g_tprojectiles;
+    g_tprojectiles = nullptr;
     global_config.Write();
     lout.flush();
     lout.close();
     delete s.spr_hud;
+    delete s.player;
 }
 
 }  // namespace

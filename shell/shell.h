@@ -1,9 +1,11 @@
 #pragma once
+#include <array>
 #include <fstream>
 
 class Engine;
 class MXLMap;
 class Sprite;
+class Tileset;
 class Voxel;
 class tPlayer;
 
@@ -15,6 +17,7 @@ struct ShellState {
     tPlayer* player = nullptr;   // the one player, made at start-up
     Sprite* spr_crosshair = nullptr;
     Sprite* spr_hud = nullptr;
+    std::array<Sprite*, 3> pixel_sprites{};  // made at start-up, never drawn
     Sprite* font_dominican = nullptr;       // title font of the menus
     Sprite* font_dominican_half = nullptr;  // item font of the menus
     Sprite* selector = nullptr;             // menu cursor
@@ -39,6 +42,10 @@ extern int current_map_index;
 extern bool stateMainMenu;
 extern bool stateGameMenu;
 extern std::ofstream lout;
+extern Tileset* g_tset;  // a tileset over "terrain" that nothing draws with
+
+// Copies the settings' switches and volumes into the asset registry.
+void CopySettingsToAssets();
 
 // Start-up, the frame loop and the orderly shut-down. Returns the process status.
 int RunGame();

@@ -26,18 +26,17 @@ fresh_game_dir() {
   rm -f "$GAME_DIR"/*.log "$GAME_DIR"/log.txt "$GAME_DIR"/save.dat
 }
 
-# Starts an X server of its own on a free display: WIDTHxHEIGHT (default 640x480).
+# Starts an X server of its own on a display number it picks itself: WIDTHxHEIGHT
+# (default 640x480). Xvfb reports the number once it is ready to take clients.
 start_xvfb() {
-  local size="${1:-640x480}" n
-  for n in $(seq $((100 + RANDOM % 300)) 499); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
+  local size="${1:-640x480}" n=""
+  Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp >"$WORK/display" 2>/dev/null &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    n=$(head -n 1 "$WORK/display" 2>/dev/null || true)
+    [ -n "$n" ] && { export DISPLAY=":$n"; return 0; }
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
   fail "could not start Xvfb"
 }
@@ -72,11 +71,18 @@ wait_game_exit() {
   GAME_PID=""
 }
 
-shot() { import -window root "$SHOTS_DIR/$1.png"; }
+# A busy X server can refuse a new connection for a moment; X clients of the tests try again.
+x_retry() {
+  local i
+  for i in 1 2 3 4 5; do "$@" && return 0; sleep 0.3; done
+  return 1
+}
 
-press() { xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.1; }
+shot() { x_retry import -window root "$SHOTS_DIR/$1.png"; }
 
-close_window() { "$XCLOSE" Vardrun; }
+press() { x_retry xdotool keydown "$1"; sleep 0.15; x_retry xdotool keyup "$1"; sleep 0.1; }
+
+close_window() { x_retry "$XCLOSE" Vardrun; }
 
 # Mean brightness (0..1) of a screenshot, for "is something drawn" checks.
 mean_level() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }

@@ -6,15 +6,14 @@ source "$E2E_LIB"
 fresh_game_dir
 start_xvfb 640x480
 start_game
-wait_until 30 window_shown || fail "no window"
-sleep 1
+wait_until 60 window_shown || fail "no window"
+wait_until 60 grep -q '^\[SYSTEM\] Game started\.$' "$GAME_DIR/out.txt" || fail "no start-up line"
 shot startup_first_frame
 size=$(identify -format '%wx%h' "$SHOTS_DIR/startup_first_frame.png")
 [ "$size" = "640x480" ] || fail "screen is $size"
 
 head -n 1 "$GAME_DIR/game.log" | grep -qx 'VARDRUN LOG:' || fail "game.log heading missing"
 [ -f "$GAME_DIR/log.txt" ] && [ ! -s "$GAME_DIR/log.txt" ] || fail "log.txt missing or not empty"
-grep -q '^\[SYSTEM\] Game started\.$' "$GAME_DIR/out.txt" || fail "no start-up line"
 
 rm -f "$GAME_DIR/config.dat"
 close_window || fail "could not send a close request"

@@ -1,0 +1,27 @@
+#pragma once
+#include <SFML/System/Vector2.hpp>
+#include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+// Where the keyboard and the mouse of play come from: the engine window in the game, a
+// scripted source in tests. Positions are window pixels.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual bool KeyDown(sf::Keyboard::Key k) = 0;
+    virtual bool ButtonDown(sf::Mouse::Button b) = 0;
+    virtual sf::Vector2i MousePosition() = 0;
+    virtual void SetMousePosition(sf::Vector2i p) = 0;
+};
+
+// Makes `source` the one that the functions below read (not owned); nullptr goes back to
+// the engine window. Returns the source that was in use.
+InputSource* SetInputSource(InputSource* source);
+
+// Whether key `k` is held now.
+bool KeyDown(sf::Keyboard::Key k);
+// Whether mouse button `b` is held now.
+bool ButtonDown(sf::Mouse::Button b);
+sf::Vector2i MousePosition();
+// Moves the cursor; mouse look measures the next frame's movement from here.
+void SetMousePosition(int x, int y);

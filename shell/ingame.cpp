@@ -1,0 +1,109 @@
+// The in-game view: one frame of play, the world in 3D, then the overlays and the HUD in
+// the 640 by 480 space, then the level builder while the level still has to be built.
+#include <SFML/OpenGL.hpp>
+
+#include "engine_ext/voxel.h"
+#include "game/input.h"
+#include "game/player.h"
+#include "game/projectiles.h"
+#include "game/render.h"
+#include "shell/config.h"
+#include "shell/level_builder.h"
+#include "shell/menu_logic.h"
+#include "shell/overlay.h"
+#include "shell/screens.h"
+#include "shell/shell.h"
+#include "talmoor/engine/Assets.h"
+#include "talmoor/engine/Engine.h"
+#include "talmoor/engine/Image.h"
+#include "talmoor/engine/MXLMap.h"
+#include "talmoor/engine/Sprite.h"
+
+namespace {
+
+// A plane fixed high above the world, its image repeated 8 times along each side. Drawn
+// without depth test or fog, so everything after it covers it.
+void DrawSky(const ShellState& s) {
+    glPushMatrix();
+    glColor3f(1, 1, 1);
+    glDisable(GL_LIGHTING);
+    Assets::GetImage("background_01")->Bind();
+    glDisable(GL_FOG);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex3f(static_cast<float>(-s.hw), 96, static_cast<float>(-s.hh));
+    glTexCoord2f(8, 0);
+    glVertex3f(static_cast<float>(s.hw), 96, static_cast<float>(-s.hh));
+    glTexCoord2f(8, 8);
+    glVertex3f(static_cast<float>(s.hw), 96, static_cast<float>(s.hh));
+    glTexCoord2f(0, 8);
+    glVertex3f(static_cast<float>(-s.hw), 96, static_cast<float>(s.hh));
+    glEnd();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_FOG);
+    glPopMatrix();
+}
+
+// Hurt flash, dead tint and the colour flash of pickups, potions, spells and lava.
+void DrawFlashes(tPlayer& player) {
+    if (player.hurt > 0) {
+        --player.hurt;
+        DrawOverlay(1, 0, 0, player.hurt / 10.0f);
+    }
+    if (player.hp <= 0) DrawOverlay(1, 0, 0, player.water_offset * 0.5f);
+    if (player.fx_a > 0) {
+        player.fx_a -= 0.05f;
+        DrawOverlay(player.fx_r, player.fx_g, player.fx_b, player.fx_a);
+    }
+}
+
+}  // namespace
+
+void InGameView(ShellState& s) {
+    Engine& engine = *s.engine;
+    tPlayer& player = *s.player;
+    MXLMap& map = *s.map;
+
+    engine.go3D();
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+
+    // A level exit loads the next level in here; the rest of the frame already runs on it.
+    player.Update(map);
+    // The enemies update here, after the player. (Comes with the enemies.)
+
+    DrawSky(s);
+    s.vx->SetBaseLighting(global_config.gamma / 100.0f);
+    renderChunk(*s.vx, &map, player, 0.0f);
+    player.SetViewPoint();
+    // The enemies are drawn here. (Comes with the enemies.)
+
+    if (PressEdge(KeyDown(sf::Keyboard::Escape), s.kbEscape)) {
+        stateGameMenu = true;  // the pause menu runs from the next frame
+        s.menuSelect = 0;
+    }
+
+    // Each door updates and draws here, one after the other. (Comes with the doors.)
+    if (g_tprojectiles) {
+        g_tprojectiles->Update(map, MXVector(player.x, player.y, player.z));
+        g_tprojectiles->Render();
+    }
+    // The pickups update and draw here. (Comes with the pickups.)
+
+    engine.go2D();
+    glDisable(GL_LIGHTING);
+    DrawFlashes(player);
+    if (player.hp > 0) {
+        player.RenderWeapon();
+        s.spr_crosshair->Draw(315, 195);
+    }
+    s.spr_hud->Draw(0, 400);
+    // The inventory is drawn here, over the HUD strip. (Comes with the inventory.)
+
+    if (!map.isLoaded) LevelBuilder(s);
+    engine.Render();
+}

@@ -1,0 +1,115 @@
+#include "shell/level_builder.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/player.h"
+#include "game/projectiles.h"
+#include "shell/overlay.h"
+#include "shell/shell.h"
+#include "talmoor/engine/Assets.h"
+#include "talmoor/engine/MXLMap.h"
+
+namespace {
+
+int tChunk[4096];
+
+// A dead player is revived with an empty inventory. (Comes with the inventory.)
+void ReplaceInventory() {}
+
+// A new empty pickup list. (Comes with the pickups.)
+void ReplacePickups() {}
+
+// Every door of the old level is deleted and the list emptied. (Comes with the doors.)
+void DeleteDoors() {}
+
+// Every enemy in the enemy list is deleted, its slot emptied, the count set to 0.
+// (Comes with the enemies.)
+void DeleteEnemies() {}
+
+// Object codes 2 grunt, 1 gargoyle, 10 garmage, 17 aberrant (key drop when lo is 1),
+// 18 final boss, 19 hoodie grunt, 20 ninja grunt, at (ix, e - 32, iy). (Comes with the
+// enemies.)
+void SpawnEnemy(const _TSTile& /*cell*/, int /*ix*/, int /*iy*/) {}
+
+// Door codes in hi: 5 and 6 split door, 7 and 8 hidden door (vertical, horizontal), at
+// (ix, e - 29, -iy) with the cell's light. (Comes with the doors.)
+void SpawnDoor(const _TSTile& /*cell*/, int /*ix*/, int /*iy*/) {}
+
+// Object codes 3 to 9 potions and boosts, 11 to 15 runes, 16 the golden key. (Comes with
+// the pickups.)
+void SpawnPickup(const _TSTile& /*cell*/, int /*ix*/, int /*iy*/) {}
+
+void PlacePlayer(tPlayer& player, const _TSTile& cell, int ix, int iy) {
+    player.x = static_cast<float>(ix);
+    player.y = static_cast<float>(cell.e - 32);
+    player.z = static_cast<float>(-iy);
+    player.ry = static_cast<float>(cell.lo);
+    std::printf("Player Start: %d %d %d\n", ix, iy, cell.o);
+}
+
+bool InRange(int v, int first, int last) { return v >= first && v <= last; }
+
+// The cell's tests in the order of the spawn table; a cell can give one object and one
+// door or music trigger.
+void SpawnFromCell(tPlayer& player, const _TSTile& cell, int ix, int iy) {
+    if (cell.o == 0) PlacePlayer(player, cell, ix, iy);
+    if (cell.o == 2 || cell.o == 1 || cell.o == 10) SpawnEnemy(cell, ix, iy);
+    if (cell.hi >= 5 && cell.hi <= 8) SpawnDoor(cell, ix, iy);
+    if (InRange(cell.o, 3, 9) || InRange(cell.o, 11, 16)) SpawnPickup(cell, ix, iy);
+    if (InRange(cell.o, 17, 20)) SpawnEnemy(cell, ix, iy);
+    if (cell.hi == 100) Assets::PlayMusic(cell.lo);
+}
+
+}  // namespace
+
+void initChunk() {
+    for (int& value : tChunk) value = std::rand() % 256;
+}
+
+void LevelBuilder(ShellState& s) {
+    DrawOverlay(0, 0, 0, s.balpha);
+    AdvanceBuild(s);
+}
+
+void AdvanceBuild(ShellState& s) {
+    MXLMap& map = *s.map;
+    // A level loaded (or a restart asked for) while the last build still fades in would
+    // otherwise never be built.
+    if (s.fade_phase == 2 && map.buildRequest != s.built_request) s.fade_phase = 0;
+    if (s.fade_phase == 0) {
+        s.balpha = 1.0f;
+        s.fade_phase = 1;
+    }
+    if (s.fade_phase == 1) {
+        BuildLevel(s);
+        s.built_request = map.buildRequest;
+        s.fade_phase = 2;
+    }
+    if (s.fade_phase == 2) {
+        if (s.balpha > 0) {
+            s.balpha -= 0.05f;
+        } else {
+            s.fade_phase = 0;
+            map.isLoaded = true;
+        }
+    }
+}
+
+void BuildLevel(ShellState& s) {
+    tPlayer& player = *s.player;
+    MXLMap& map = *s.map;
+    if (player.hp <= 0) {
+        player.reInit();
+        ReplaceInventory();
+    }
+    delete g_tprojectiles;
+    g_tprojectiles = new tProjectiles;
+    ReplacePickups();
+    DeleteDoors();
+    DeleteEnemies();
+
+    for (int iy = 0; iy < map.height; ++iy)
+        for (int ix = 0; ix < map.width; ++ix)
+            SpawnFromCell(player, map.mapdata[iy * map.width + ix], ix, iy);
+}

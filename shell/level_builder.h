@@ -1,0 +1,19 @@
+#pragma once
+
+struct ShellState;
+
+// Fills the shell's table of 4096 random values once at start-up. Nothing reads it; it
+// sets where the game's later random draws start in the runtime's sequence.
+void initChunk();
+
+// The last step of the in-game frame while the map's isLoaded is clear: the black build
+// overlay, then AdvanceBuild.
+void LevelBuilder(ShellState& s);
+
+// The builder's state without drawing: the first frame of a build request builds the level
+// and starts the fade; the overlay fades out over that frame and the next 19, and the 21st
+// sets isLoaded. A new request (a load, a restart) during the fade is built at once.
+void AdvanceBuild(ShellState& s);
+
+// Empties the actor containers and makes the level's actors from the map's cells.
+void BuildLevel(ShellState& s);

@@ -1,0 +1,71 @@
+# Play entered from the title menu, the pause menu opened and left with RESUME and QUIT,
+# and LOAD GAME / SAVE GAME with no usable save file: reported and ignored.
+source "$E2E_LIB"
+source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
+
+fresh_game_dir
+start_xvfb
+# Space held from the start leaves the intro in its first frame, before its fade-in ends;
+# the title menu still comes up at full brightness. The X server takes a key press only
+# while some window has the focus: a helper window holds it until the game's opens.
+xlogo -geometry 1x1+0+0 -bg black -fg black 2>/dev/null & HELPER_PID=$!
+wait_until 10 xdotool search --name '^xlogo$' >/dev/null || fail "no helper window"
+x_retry xdotool keydown space
+start_game
+wait_until 60 window_shown || fail "no game window"
+wait_bright
+kill "$HELPER_PID"
+x_retry xdotool keyup space
+wait_screen_still
+cp "$WORK/now.png" "$WORK/title.png"
+
+# SINGLE PLAYER
+tap Return
+wait_screen_leaves "$WORK/title.png"
+cp "$WORK/now.png" "$WORK/play.png"
+
+tap Escape
+wait_screen_leaves "$WORK/play.png"
+shot pause
+cp "$SHOTS_DIR/pause.png" "$WORK/pause.png"
+
+# RESUME, then pause again.
+tap Return
+wait_screen_leaves "$WORK/pause.png"
+tap Escape
+wait_screen_is "$WORK/pause.png" "Escape in play did not open the pause menu"
+
+# QUIT is one row up from RESUME.
+tap Up
+tap Return
+wait_screen_is "$WORK/title.png" "QUIT did not return to the title menu"
+
+# LOAD GAME without a save file: reported, and play goes on.
+tap Down
+tap Return
+wait_screen_leaves "$WORK/title.png"
+wait_until 10 grep -q "Couldn't open save.dat for reading. Ignoring request to load game" \
+  "$GAME_DIR/Exception.log" || fail "no report of the missing save file"
+
+# The pause menu opens on RESUME; SAVE GAME is two rows down.
+tap Escape
+wait_screen_is "$WORK/pause.png" "Escape in play did not open the pause menu"
+tap Down
+tap Down
+tap Return
+wait_until 10 grep -q "Couldn't open save.dat for writing. Ignoring request to save game" \
+  "$GAME_DIR/Exception.log" || fail "no report of the refused save"
+wait_screen_still
+shot pause_saved
+screen_is "$WORK/pause.png" || fail "SAVE GAME left the pause menu"
+[ ! -e "$GAME_DIR/save.dat" ] || fail "a save file was written"
+
+tap Down
+tap Return
+wait_screen_is "$WORK/title.png" "QUIT did not return to the title menu"
+
+close_window
+wait_game_exit 30
+[ "$GAME_STATUS" = 0 ] || fail "game exited with status $GAME_STATUS"
+grep -q "^# End of config ---" "$GAME_DIR/config.dat" || fail "config.dat not rewritten"
+echo PASS

@@ -1,0 +1,186 @@
+// The level builder: the build fade's frames, builds for every load (also one during a
+// fade), the player start and the restart after death.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "game/player.h"
+#include "game/projectiles.h"
+#include "play_fixture.h"
+#include "shell/level_builder.h"
+#include "shell/shell.h"
+
+namespace {
+
+class LevelBuilderTest : public ::testing::Test {
+protected:
+    PlayerImages images;
+    ScriptedInput input;
+    tPlayer player;
+    TempDir dir;
+    MXLMap map;
+    ShellState s;
+    tProjectiles* savedProjectiles = g_tprojectiles;
+
+    // Two levels told apart by their player starts.
+    GridMap first{{"#####", "#...#", "#...#", "#####"}};
+    GridMap second{{"#######", "#.....#", "#######"}};
+    std::string firstPath, secondPath;
+
+    LevelBuilderTest() {
+        first.at(2, 2).o = 0;
+        first.at(2, 2).lo = 90;
+        second.at(5, 1).o = 0;
+        second.at(5, 1).e = 34;
+        firstPath = dir.file("first.map");
+        secondPath = dir.file("second.map");
+        first.Write(firstPath);
+        second.Write(secondPath);
+        RegisterImages({"terrain"});
+        s.map = &map;
+        s.player = &player;
+        g_tprojectiles = nullptr;  // the builder replaces (deletes) the list it finds
+    }
+    ~LevelBuilderTest() override {
+        delete g_tprojectiles;
+        g_tprojectiles = savedProjectiles;
+    }
+
+    // Frames of the builder until isLoaded is set (at most 100).
+    int FramesUntilLoaded() {
+        int frames = 0;
+        while (!map.isLoaded && frames < 100) {
+            AdvanceBuild(s);
+            ++frames;
+        }
+        return frames;
+    }
+
+    bool StandsOn(int col, int row) const { return player.x == col && player.z == -row; }
+};
+
+TEST_F(LevelBuilderTest, BuildFrameAndNineteenFadeFramesThenThe21stSetsIsLoaded) {
+    map.Load(firstPath);
+    std::vector<float> alphas;
+    for (int frame = 1; frame <= 20; ++frame) {
+        AdvanceBuild(s);
+        EXPECT_FALSE(map.isLoaded) << frame;
+        alphas.push_back(s.balpha);
+    }
+    EXPECT_TRUE(StandsOn(2, 2));  // built in the first frame
+    EXPECT_NEAR(alphas[0], 0.95f, 1e-6);
+    EXPECT_NEAR(alphas[18], 0.05f, 1e-5);
+    EXPECT_LE(alphas[19], 0.0f);
+    AdvanceBuild(s);
+    EXPECT_TRUE(map.isLoaded);
+    EXPECT_EQ(s.fade_phase, 0);
+
+    // A later load builds again, from idle, with the same count.
+    map.Load(secondPath);
+    EXPECT_EQ(FramesUntilLoaded(), 21);
+    EXPECT_TRUE(StandsOn(5, 1));
+}
+
+TEST_F(LevelBuilderTest, ALoadDuringTheFadeIsBuiltToo) {
+    map.Load(firstPath);
+    for (int frame = 0; frame < 5; ++frame) AdvanceBuild(s);
+    ASSERT_TRUE(StandsOn(2, 2));
+
+    map.Load(secondPath);  // a level exit within the fade
+    AdvanceBuild(s);
+    EXPECT_TRUE(StandsOn(5, 1));
+    EXPECT_FLOAT_EQ(player.y, 2);
+    EXPECT_EQ(FramesUntilLoaded(), 20);  // 21 frames counted from the new build
+}
+
+TEST_F(LevelBuilderTest, ALevelChangeAfterASaveLoadDuringTheFadeIsBuilt) {
+    map.Load(firstPath);
+    for (int frame = 0; frame < 5; ++frame) AdvanceBuild(s);
+    // The save loader loads its level and marks it built itself.
+    map.Load(firstPath);
+    map.isLoaded = true;
+    player.x = 3;
+    player.z = -1;
+
+    map.Load(secondPath);
+    AdvanceBuild(s);
+    EXPECT_TRUE(StandsOn(5, 1));
+    EXPECT_EQ(FramesUntilLoaded(), 20);
+}
+
+TEST_F(LevelBuilderTest, RestartAfterDeathRebuildsAndRevives) {
+    map.Load(firstPath);
+    FramesUntilLoaded();
+    player.lvl = 2;
+    player.xp = 300;
+    player.st_def_v = 2;
+    player.mp = 40;
+    player.hp = -5;
+    player.x = 3;
+    player.z = -1;
+    input.keys = {sf::Keyboard::Space};
+    player.Simulate(map);
+    ASSERT_FALSE(map.isLoaded);
+    EXPECT_EQ(FramesUntilLoaded(), 21);
+    EXPECT_EQ(player.hp, player.st_maxhp);
+    EXPECT_EQ(player.mp, 0);
+    EXPECT_EQ(player.lvl, 2);
+    EXPECT_EQ(player.xp, 300);
+    EXPECT_EQ(player.st_def_v, 2);
+    EXPECT_TRUE(StandsOn(2, 2));
+    EXPECT_FLOAT_EQ(player.ry, 90);
+}
+
+TEST_F(LevelBuilderTest, RestartDuringTheFadeIsBuiltAtOnce) {
+    map.Load(firstPath);
+    for (int frame = 0; frame < 3; ++frame) AdvanceBuild(s);
+    player.hp = 0;  // killed within the fade
+    player.x = 3;
+    input.keys = {sf::Keyboard::Space};
+    player.Simulate(map);
+    AdvanceBuild(s);
+    EXPECT_EQ(player.hp, 100);
+    EXPECT_TRUE(StandsOn(2, 2));
+}
+
+TEST_F(LevelBuilderTest, LivingPlayerKeepsHealthAndMagic) {
+    map.Load(firstPath);
+    player.hp = 37;
+    player.mp = 12;
+    FramesUntilLoaded();
+    EXPECT_EQ(player.hp, 37);
+    EXPECT_EQ(player.mp, 12);
+}
+
+TEST_F(LevelBuilderTest, LastPlayerStartInScanOrderWinsEachIsReported) {
+    GridMap starts({"....", "....", "...."});
+    starts.at(3, 0).o = 0;
+    starts.at(1, 2).o = 0;
+    starts.at(1, 2).lo = 45;
+    starts.at(1, 2).e = 30;
+    starts.at(0, 1).o = 0;
+    starts.LoadInto(map, dir, "starts.map");
+    testing::internal::CaptureStdout();
+    AdvanceBuild(s);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Player Start: 3 0 0\nPlayer Start: 0 1 0\nPlayer Start: 1 2 0\n");
+    EXPECT_TRUE(StandsOn(1, 2));
+    EXPECT_FLOAT_EQ(player.y, -2);
+    EXPECT_FLOAT_EQ(player.ry, 45);
+}
+
+TEST_F(LevelBuilderTest, WithoutAStartThePlayerStaysAndTheProjectilesAreReplaced) {
+    GridMap none({"...", "..."});
+    none.LoadInto(map, dir, "none.map");
+    player.x = 7;
+    player.z = -9;
+    g_tprojectiles = new tProjectiles;
+    g_tprojectiles->Add(new t_projectile({}, {}, 1, 8, 0.2f, 60, nullptr));
+    AdvanceBuild(s);
+    EXPECT_TRUE(StandsOn(7, 9));
+    ASSERT_NE(g_tprojectiles, nullptr);
+    EXPECT_TRUE(g_tprojectiles->ls_p.empty());
+}
+
+}  // namespace

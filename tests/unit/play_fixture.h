@@ -1,0 +1,134 @@
+#pragma once
+// Shared pieces of the play tests: scripted input, tiny maps written as map files, and the
+// images a player needs registered.
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/input.h"
+#include "talmoor/engine/Assets.h"
+#include "talmoor/engine/Engine.h"
+#include "talmoor/engine/MXLMap.h"
+#include "test_util.h"
+
+// Keys and mouse as a test sets them; installed for the lifetime of the object.
+class ScriptedInput : public InputSource {
+public:
+    std::set<sf::Keyboard::Key> keys;
+    sf::Vector2i mouse{320, 240};
+    bool leftButton = false;
+    int recentres = 0;
+
+    ScriptedInput() : previous_(SetInputSource(this)) {}
+    ~ScriptedInput() override { SetInputSource(previous_); }
+
+    bool KeyDown(sf::Keyboard::Key k) override { return keys.count(k) > 0; }
+    bool ButtonDown(sf::Mouse::Button b) override {
+        return b == sf::Mouse::Left && leftButton;
+    }
+    sf::Vector2i MousePosition() override { return mouse; }
+    void SetMousePosition(sf::Vector2i p) override {
+        mouse = p;
+        ++recentres;
+    }
+
+private:
+    InputSource* previous_;
+};
+
+// Registers images under these identifiers unless already there; the files do not exist,
+// so they are empty images, which is all the logic needs.
+inline void RegisterImages(const std::vector<std::string>& idents) {
+    TempDir dir;  // keeps the registry's log entries out of the test folder
+    ScopedChdir cd(dir.path());
+    for (const std::string& id : idents)
+        if (std::find(Assets::nt_images.begin(), Assets::nt_images.end(), id) ==
+            Assets::nt_images.end())
+            Assets::AddImage("missing-" + id + ".png", id);
+}
+
+inline void RegisterPlayerImages() {
+    RegisterImages({"FistL", "FistR", "Sword", "Staff", "StaffFire", "font_sylfaen", "terrain"});
+}
+
+// As the first member of a fixture: the images are there before a player member is made.
+struct PlayerImages {
+    PlayerImages() { RegisterPlayerImages(); }
+};
+
+// The status line lives in the engine: tests that read it need one window for the process.
+inline Engine& TestEngine() {
+    if (!Engine::g_engine) new Engine();
+    return *Engine::g_engine;
+}
+
+// A grid drawn in characters, one string per row:
+//   '.' floor, '#' wall, '~' water, '^' lava, '|' glass, 'L' ledge, 'X' level exit,
+//   'T' teleporter, 'D' closed door; every cell has elevation 32 (floor at 0).
+struct GridMap {
+    int width = 0, height = 0;
+    std::vector<_TSTile> cells;
+
+    explicit GridMap(const std::vector<std::string>& rows) {
+        height = static_cast<int>(rows.size());
+        width = static_cast<int>(rows[0].size());
+        for (const std::string& row : rows)
+            for (char c : row) {
+                _TSTile t;
+                t.t = 1;
+                switch (c) {
+                case '#': t.col = 1; break;
+                case '~': t.col = 3; break;
+                case '^': t.col = 4; break;
+                case '|': t.col = 17; break;
+                case 'L': t.col = 6; break;
+                case 'X': t.col = 10; break;
+                case 'T': t.col = 11; break;
+                case 'D': t.col = 2; break;
+                default: t.col = 0; break;
+                }
+                cells.push_back(t);
+            }
+    }
+
+    _TSTile& at(int col, int row) { return cells[row * width + col]; }
+
+    // The map file: "GRV", label, size, value count, seven little-endian words per cell.
+    void Write(const std::string& path) const {
+        std::string bytes = "GRV";
+        auto word = [&bytes](int32_t v) {
+            for (int k = 0; k < 4; ++k) bytes += static_cast<char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xff);
+        };
+        word(4);
+        bytes += "test";
+        word(width);
+        word(height);
+        word(width * height * 7);
+        for (const _TSTile& t : cells)
+            for (int32_t v : {t.t, t.l, t.e, t.o, t.hi, t.lo, t.col}) word(v);
+        WriteFile(path, bytes);
+    }
+
+    // Writes the map into `dir` under `name` and loads it into `map`.
+    std::string LoadInto(MXLMap& map, const TempDir& dir, const std::string& name) const {
+        const std::string path = dir.file(name);
+        Write(path);
+        RegisterImages({"terrain"});
+        map.Load(path);
+        return path;
+    }
+};
+
+// Replaces the asset list's level table for one test.
+class ScopedLevels {
+public:
+    explicit ScopedLevels(std::vector<std::string> levels) : old_(Assets::nt_levels) {
+        Assets::nt_levels = std::move(levels);
+    }
+    ~ScopedLevels() { Assets::nt_levels = old_; }
+
+private:
+    std::vector<std::string> old_;
+};
