@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 
 class MXLMap;
 class Sprite;
@@ -10,6 +11,49 @@ class tPlayer;
 extern Sprite* spr_portal_world;
 extern Sprite* spr_portal_warp;
 
-// Draws the visible cells of the map around the player with the box renderer. ZF is not
-// used.
+// The image a box is drawn with, as the box renderer's three Draw forms take it: the
+// current frame of `sprite` when set, else the registered image `name` when set, else the
+// image with index `index`.
+struct BoxTexture {
+    int index = 0;
+    const char* name = nullptr;
+    Sprite* sprite = nullptr;
+};
+
+// One box of a cell: Voxel::Draw(col, top, row, tex, height) in the cell's light colour.
+struct ChunkBox {
+    int col = 0, row = 0;
+    float top = 0, height = 0;
+    BoxTexture tex;
+    float r = 0, g = 0, b = 0;
+};
+
+// The rectangle of cells scanned around a player at world (x, z): columns first_col to
+// end_col - 1 and rows first_row to end_row - 1, held inside the grid; empty when an end
+// is not beyond its first.
+struct ChunkWindow {
+    int first_col = 0, first_row = 0, end_col = 0, end_row = 0;
+};
+ChunkWindow ViewWindow(const MXLMap& m, float x, float z);
+
+// The cells of the player's view window that are drawn, as indices into mapdata, rows
+// outer and columns inner: those whose corner (col, -row) is in front of the player or
+// closer than 3 units to it.
+std::vector<int> VisibleCells(const MXLMap& m, const tPlayer& player);
+
+// Appends the boxes of the cell at `index` as its kind draws them, in drawing order.
+void AppendCellBoxes(const MXLMap& m, int index, std::vector<ChunkBox>& out);
+
+// Removes the boxes that lie wholly outside the view volume of the current projection and
+// modelview matrices; they would give no pixels. The last box is always kept, so drawing
+// the rest leaves the same colour and texture current as drawing them all.
+void KeepInView(std::vector<ChunkBox>& boxes);
+
+// Draws the boxes in order exactly as Voxel::Draw would, in their light colour times the
+// renderer's base lighting, but binds an image only where it changes from one box to the
+// next and gives each run of boxes on one image and in one colour a single batch of quads.
+void DrawBoxRuns(const Voxel& v, const std::vector<ChunkBox>& boxes);
+
+// Draws the visible cells of the map around the player with the box renderer, in the
+// current modelview matrix, and steps both portal sprites. ZF is not used.
 void renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float ZF);

@@ -79,3 +79,16 @@ tap() { hold "$1" 0.4; }
 
 # The value of a keyword line of the settings file.
 config_value() { awk -v k="$1" '$1 == k { print $2 }' "$GAME_DIR/config.dat"; }
+
+# From a fresh start into the first level: intro, Space, title, Return on SINGLE PLAYER,
+# then the level builder's fade-in. The built level's screen is left in $WORK/level.png.
+enter_play() {
+  wait_intro
+  grab intro
+  press space
+  wait_screen_leaves "$WORK/intro.png"
+  cp "$WORK/now.png" "$WORK/title.png"
+  press Return
+  wait_screen_leaves "$WORK/title.png"
+  cp "$WORK/still_b.png" "$WORK/level.png"
+}

@@ -6,32 +6,49 @@ source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
 fresh_game_dir
 start_xvfb
 start_game
-wait_intro
-shot intro
-cp "$SHOTS_DIR/intro.png" "$WORK/intro.png"
-press space
-wait_screen_leaves "$WORK/intro.png"
-cp "$WORK/now.png" "$WORK/title.png"
-
 # SINGLE PLAYER: the first in-game frame builds level 1 under the black overlay.
-press Return
-wait_screen_leaves "$WORK/title.png"
-shot play_level
-cp "$SHOTS_DIR/play_level.png" "$WORK/level.png"
+enter_play
+cp "$WORK/level.png" "$SHOTS_DIR/play_level.png"
 
-# Looking up fills the view with the sky plane.
-x_retry xdotool mousemove_relative -- 0 -200
-sleep 0.5
-wait_screen_leaves "$WORK/level.png"
+# Mouse look. The game reads the cursor and puts it back in the middle every frame, so a
+# move that lands in between is lost on a slow machine: nudge until the view changes.
+look() {
+  local i
+  for i in $(seq 10); do
+    x_retry xdotool mousemove_relative -- "$1" "$2"
+    sleep 0.3
+    grab now
+    [ "$(diff_pixels "$3" "$WORK/now.png")" -gt $SCREEN_CHANGE ] && { wait_screen_still; return 0; }
+  done
+  fail "the view did not follow the mouse ($1, $2)"
+}
+
+# Looking up shows more of the ceiling; turning right swings the walls round.
+look 0 -60 "$WORK/level.png"
 shot play_look_up
+cp "$WORK/still_b.png" "$WORK/up.png"
+look 80 0 "$WORK/up.png"
+shot play_turned
+cp "$WORK/still_b.png" "$WORK/turned.png"
 
-# Walking: the sword bobs; the game keeps running while W is held.
+# Walking forward changes the view; the game keeps running while W is held.
 x_retry xdotool keydown w
 sleep 1
 x_retry xdotool keyup w
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while walking"
 wait_screen_still
-cp "$WORK/now.png" "$WORK/walked.png"
+cp "$WORK/still_b.png" "$WORK/walked.png"
+cp "$WORK/walked.png" "$SHOTS_DIR/play_walked.png"
+[ "$(diff_pixels "$WORK/turned.png" "$WORK/walked.png")" -gt $SCREEN_CHANGE ] ||
+  fail "walking forward did not change the view"
+
+# The HUD strip stays at the bottom of the screen all along.
+convert "$WORK/level.png" -crop 640x80+0+400 +repage "$WORK/hud_before.png"
+convert "$WORK/walked.png" -crop 640x80+0+400 +repage "$WORK/hud_after.png"
+[ "$(diff_pixels "$WORK/hud_before.png" "$WORK/hud_after.png")" -lt 2000 ] ||
+  fail "the HUD strip changed"
+hud=$(convert "$WORK/hud_after.png" -colorspace Gray -format '%[fx:mean]' info:)
+awk -v m="$hud" 'BEGIN { exit !(m > 0.05) }' || fail "no HUD strip (mean level $hud)"
 
 press Escape
 wait_screen_leaves "$WORK/walked.png"

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# A music file named by the asset list that is not there ends the game through the music
+# stream's message box: entering play builds level 1, whose music trigger plays music 1;
+# the box shows the error, takes the keyboard, and once Return dismisses it the game ends
+# with a failing status, without its orderly shut-down.
+source "$E2E_LIB"
+source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
+
+BOX_TITLE='Qombe: Exception Thrown!'
+MISSING=./music/level1_missing.vgm
+
+fresh_game_dir
+# Music 1 is the second "music" line of the asset list.
+sed -i "s|^music ./music/level1.vgm\$|music $MISSING|" "$GAME_DIR/medres.txt"
+[ "$(awk '$1 == "music" { n++; if (n == 2) print $2 }' "$GAME_DIR/medres.txt")" = "$MISSING" ] \
+  || fail "could not rename music 1 in the asset list"
+[ ! -e "$GAME_DIR/$MISSING" ] || fail "$MISSING exists"
+# The settings are rewritten only at an orderly exit; this line would then be gone.
+echo '# written by the test' >>"$GAME_DIR/config.dat"
+
+start_xvfb
+start_game
+wait_intro
+grab intro
+cp "$WORK/intro.png" "$WORK/intro_ref.png"
+press space
+wait_screen_leaves "$WORK/intro_ref.png"
+# SINGLE PLAYER: the first in-game frame builds the level and meets the music trigger.
+press Return
+
+box_id() { xdotool search --name "^$BOX_TITLE\$" 2>/dev/null | head -n 1; }
+box_shown() { [ -n "$(box_id)" ]; }
+wait_until 30 box_shown || fail "no window titled '$BOX_TITLE'"
+BOX=$(box_id)
+# The box is modal: the game waits in it, and it takes the keyboard focus itself.
+box_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$BOX" ]; }
+wait_until 10 box_focused || fail "the box did not take the focus"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before the box was dismissed"
+sleep 0.5
+shot music_missing_box
+echo "box: $(xdotool getwindowgeometry "$BOX" | tr '\n' ' ')"
+# Something is written in it: dark text on its white face.
+xwd -id "$BOX" -silent | convert xwd:- "$WORK/box.png"
+dark=$(convert "$WORK/box.png" -colorspace Gray -threshold 50% -negate -format '%[fx:mean*w*h]' info:)
+[ "${dark%.*}" -gt 100 ] || fail "the box is blank ($dark dark pixels)"
+echo "box: ${dark%.*} dark pixels"
+
+press Return
+wait_game_exit 30
+[ "$GAME_STATUS" != 0 ] || fail "exit status 0 after the music error"
+box_shown && fail "the box is still shown"
+grep -q '^# written by the test$' "$GAME_DIR/config.dat" || fail "config.dat was rewritten"
+grep -q "WinException" "$GAME_DIR/err.txt" || fail "no word of the uncaught error on standard error"
+echo "PASS: the box showed, the game ended with status $GAME_STATUS"

@@ -1,0 +1,316 @@
+// What the registry plays really reaches the audio output: OpenAL's wave back end
+// records the mix into a file, which is read back here sample by sample.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio_fixtures.h"
+#include "engine_ext/AudioDevice.h"
+#include "engine_ext/WinException.h"
+#include "talmoor/engine/Assets.h"
+#include "test_util.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The recorded mix: a WAVE_FORMAT_EXTENSIBLE file, parsed by hand.
+struct Recording {
+    bool headerComplete = false;  // RIFF and data sizes written when the device closed
+    uint16_t formatTag = 0;
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    uint16_t bits = 0;
+    uint32_t channelMask = 0;
+    std::string subFormat;
+    std::vector<int16_t> samples;  // interleaved
+
+    double Seconds() const { return channels ? double(samples.size()) / channels / rate : 0; }
+};
+
+uint16_t U16(const std::string& s, size_t at) {
+    return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
+}
+uint32_t U32(const std::string& s, size_t at) {
+    return U16(s, at) | uint32_t(U16(s, at + 2)) << 16;
+}
+
+Recording ReadRecording(const std::string& path) {
+    const std::string f = ReadFile(path);
+    Recording r;
+    if (f.size() < 12 || f.compare(0, 4, "RIFF") != 0 || f.compare(8, 4, "WAVE") != 0) return r;
+    bool dataSizeFits = false;
+    for (size_t at = 12; at + 8 <= f.size();) {
+        const std::string id = f.substr(at, 4);
+        const uint32_t size = U32(f, at + 4);
+        const size_t body = at + 8;
+        if (id == "fmt " && size >= 40 && body + 40 <= f.size()) {
+            r.formatTag = U16(f, body);
+            r.channels = U16(f, body + 2);
+            r.rate = U32(f, body + 4);
+            r.bits = U16(f, body + 14);
+            r.channelMask = U32(f, body + 20);
+            r.subFormat = f.substr(body + 24, 16);
+        } else if (id == "data") {
+            dataSizeFits = size > 0 && body + size <= f.size();
+            const size_t n = (std::min<size_t>(size, f.size() - body)) / 2;
+            r.samples.resize(n);
+            for (size_t i = 0; i < n; ++i) r.samples[i] = int16_t(U16(f, body + 2 * i));
+        }
+        at = body + size + (size & 1);
+    }
+    r.headerComplete = U32(f, 4) == f.size() - 8 && dataSizeFits;
+    return r;
+}
+
+// The 20 ms windows in [from, to) seconds, and those whose peak on `channel` is loud.
+struct Windows {
+    int all = 0;
+    int loud = 0;
+    double Share() const { return all ? double(loud) / all : -1; }
+    double LoudSeconds() const { return loud * 0.02; }
+};
+
+Windows Loudness(const Recording& r, double from, double to, int channel) {
+    const size_t window = r.rate / 50;
+    const size_t frames = r.samples.size() / r.channels;
+    const size_t first = size_t(std::max(0.0, from) * r.rate);
+    const size_t last = std::min(frames, size_t(std::max(0.0, to) * r.rate));
+    Windows w;
+    for (size_t start = first; start + window <= last; start += window, ++w.all) {
+        int peak = 0;
+        for (size_t i = start; i < start + window; ++i)
+            peak = std::max(peak, std::abs(int(r.samples[i * r.channels + channel])));
+        if (peak >= 1000) ++w.loud;  // about -30 dB; a tone at volume 100 is far above
+    }
+    return w;
+}
+
+// Loudest sample of either channel in [from, to) seconds.
+int Peak(const Recording& r, double from, double to) {
+    const size_t first = size_t(std::max(0.0, from) * r.rate) * r.channels;
+    const size_t last = std::min(r.samples.size(), size_t(std::max(0.0, to) * r.rate) * r.channels);
+    int peak = 0;
+    for (size_t i = first; i < last; ++i) peak = std::max(peak, std::abs(int(r.samples[i])));
+    return peak;
+}
+
+// One folder for the test and the process it starts: that process runs the test body
+// again from the top and finds the folder through the environment.
+class SharedDir {
+public:
+    static constexpr const char* kVariable = "VARDRUN_TEST_WAVE_DIR";
+    SharedDir() {
+        if (const char* inherited = std::getenv(kVariable)) {
+            path_ = inherited;
+            return;
+        }
+        std::string tmpl = (fs::temp_directory_path() / "vardrun-wave-XXXXXX").string();
+        path_ = mkdtemp(tmpl.data());
+        setenv(kVariable, path_.c_str(), 1);
+        owner_ = true;
+    }
+    ~SharedDir() {
+        if (!owner_) return;
+        unsetenv(kVariable);
+        fs::remove_all(path_);
+    }
+    std::string file(const std::string& name) const { return (fs::path(path_) / name).string(); }
+
+private:
+    std::string path_;
+    bool owner_ = false;
+};
+
+const double kEffectSeconds = 0.8;
+// How far an event may land from its time in the recording: the mixer renders what has
+// piled up in one go when it wakes late, and a busy machine may hold up either thread.
+const double kSlack = 0.2;
+
+// When the steps of the playing process happened, in seconds from its start: each
+// step's clock reading before and after its call.
+struct Timeline {
+    double effectFrom = 0, effectTo = 0, musicFrom = 0, musicTo = 0, stopFrom = 0, stopTo = 0,
+           closeFrom = 0;
+};
+
+// Runs in a fresh process: OpenAL reads its configuration once, at its first call.
+// Plays the effect alone, then the music alone, then stops the music, and writes the
+// timeline to "times.txt".
+[[noreturn]] void PlayIntoWaveFile(const SharedDir& dir, const std::string& musicFile) {
+    const std::string config =
+        "[general]\ndrivers = wave\nfrequency = 48000\nchannels = stereo\nsample-type = int16\n"
+        "[wave]\nfile = " + dir.file("out.wav") + "\n";
+    WriteFile(dir.file("alsoft.conf"), config);
+    unsetenv("ALSOFT_DRIVERS");
+    setenv("ALSOFT_CONF", dir.file("alsoft.conf").c_str(), 1);
+    audio_fixtures::WriteWav(dir.file("effect.wav"), uint32_t(22050 * kEffectSeconds));
+
+    const auto t0 = std::chrono::steady_clock::now();
+    auto now = [t0] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    auto pause = [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); };
+
+    Assets::sound = Assets::music = true;
+    Assets::svolume = Assets::mvolume = 100;
+    Assets::AddSound(dir.file("effect.wav"));  // opens the device: the recording starts
+    Assets::AddMusic(musicFile);
+    if (!AudioDeviceAvailable()) std::_Exit(2);
+
+    Timeline t;
+    pause(0.5);
+    t.effectFrom = now();
+    Assets::PlaySound(0);
+    t.effectTo = now();
+    pause(kEffectSeconds + 1.0);
+    t.musicFrom = now();
+    Assets::PlayMusic(0);
+    t.musicTo = now();
+    pause(1.5);
+    t.stopFrom = now();
+    Assets::PlayMusic(-1);
+    t.stopTo = now();
+    pause(1.0);
+    t.closeFrom = now();
+    Assets::Destroy();  // the last audio object goes: the device closes, the file is complete
+
+    std::ofstream(dir.file("times.txt"))
+        << t.effectFrom << ' ' << t.effectTo << ' ' << t.musicFrom << ' ' << t.musicTo << ' '
+        << t.stopFrom << ' ' << t.stopTo << ' ' << t.closeFrom << '\n';
+    std::_Exit(0);
+}
+
+struct MusicCase {
+    const char* name;
+    const char* gameFile;  // a file of the built game's data folder, or null for a fixture
+    double minLoudShare;   // of the windows while the music plays
+};
+
+void PrintTo(const MusicCase& c, std::ostream* os) { *os << c.name; }
+
+class WaveOutputTest : public testing::TestWithParam<MusicCase> {};
+
+}  // namespace
+
+TEST_P(WaveOutputTest, MusicAndEffectReachTheMixAndStoppingTheMusicSilencesIt) {
+    const MusicCase& c = GetParam();
+    std::string music;
+    if (c.gameFile) {
+        music = (fs::path(GAMEDATA_DIR) / c.gameFile).string();
+        if (!fs::exists(music)) GTEST_SKIP() << music << " not built";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SharedDir dir;
+    if (!c.gameFile) {
+        music = dir.file("tone.vgm");
+        audio_fixtures::WriteVgm(music, 44100, 0, true);  // a steady tone, looping
+    }
+
+    EXPECT_EXIT(PlayIntoWaveFile(dir, music), testing::ExitedWithCode(0), "");
+
+    Timeline t;
+    std::ifstream(dir.file("times.txt")) >> t.effectFrom >> t.effectTo >> t.musicFrom >>
+        t.musicTo >> t.stopFrom >> t.stopTo >> t.closeFrom;
+    ASSERT_GT(t.closeFrom, 0) << "the playing process did not finish";
+
+    const Recording r = ReadRecording(dir.file("out.wav"));
+    ASSERT_TRUE(r.headerComplete);
+    EXPECT_EQ(r.formatTag, 0xFFFE);  // WAVE_FORMAT_EXTENSIBLE
+    EXPECT_EQ(r.subFormat,
+              std::string("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 16))
+        << "integer PCM";
+    EXPECT_EQ(r.channelMask, 3u);  // front left and right
+    EXPECT_EQ(r.bits, 16);
+    ASSERT_EQ(r.channels, 2);
+    ASSERT_EQ(r.rate, 48000u);
+
+    // The recording ends when the device closes; that places the timeline in it. (Where
+    // it begins, the device opening somewhere inside the first AddSound, is less exact.)
+    const double shift = r.Seconds() - t.closeFrom;
+    ASSERT_LE(shift, 0.5);
+    auto in = [shift](double time) { return time + shift; };
+    ASSERT_GE(in(t.effectFrom - kSlack), 0.1)
+        << "the recording began only " << -shift << " s into the run";
+    const double effectEnds = t.effectFrom + kEffectSeconds;
+    for (int channel : {0, 1}) {
+        SCOPED_TRACE(channel ? "right" : "left");
+        EXPECT_EQ(Loudness(r, 0.02, in(t.effectFrom - kSlack), channel).loud, 0)
+            << "before the effect";
+        // The effect sounds for its full length: the mix really runs at 48000 frames a second.
+        EXPECT_NEAR(
+            Loudness(r, in(t.effectFrom - kSlack), in(effectEnds + kSlack), channel).LoudSeconds(),
+            kEffectSeconds, 0.06)
+            << "effect";
+        EXPECT_EQ(Loudness(r, in(effectEnds + kSlack), in(t.musicFrom - kSlack), channel).loud, 0)
+            << "between the effect and the music";
+        // The stream's thread renders its first chunks before the music starts.
+        EXPECT_GE(
+            Loudness(r, in(t.musicTo + 0.1 + kSlack), in(t.stopFrom - kSlack), channel).Share(),
+            c.minLoudShare)
+            << "music";
+    }
+    // After PlayMusic(-1) nothing sounds at all (OpenAL's dither aside).
+    EXPECT_GT(r.Seconds() - in(t.stopTo + kSlack), 0.4);
+    EXPECT_LE(Peak(r, in(t.stopTo + kSlack), r.Seconds()), 4) << "after the music was stopped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Music, WaveOutputTest,
+                         testing::Values(MusicCase{"FixtureTone", nullptr, 0.95},
+                                         MusicCase{"GameLevel1", "music/level1.vgm", 0.5}),
+                         [](const testing::TestParamInfo<MusicCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+namespace {
+
+class ScopedUnsetEnv {
+public:
+    explicit ScopedUnsetEnv(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) saved_ = v, had_ = true;
+        unsetenv(name);
+    }
+    ~ScopedUnsetEnv() {
+        if (had_) setenv(name_, saved_.c_str(), 1);
+    }
+
+private:
+    const char* name_;
+    std::string saved_;
+    bool had_ = false;
+};
+
+}  // namespace
+
+// A music name from the asset list that names no file: the playing music is stopped
+// and deleted first, then the stream's error shows; without a display its caption and
+// message go to standard error, and the error is thrown on to the caller.
+TEST(MissingMusicTest, PlayMusicStopsTheOldMusicThenReportsAndThrows) {
+    if (!AudioDeviceAvailable()) GTEST_SKIP() << "no audio device";
+    TempDir dir;
+    ScopedChdir cd(dir.path());
+    audio_fixtures::WriteVgm("tune.vgm", 4410, 4410, true);
+    Assets::music = true;
+    Assets::AddMusic("./tune.vgm");
+    Assets::AddMusic("./music/gone.vgm");
+    Assets::PlayMusic(0);
+    ASSERT_NE(Assets::myEmuStream, nullptr);
+
+    ScopedUnsetEnv noDisplay("DISPLAY");
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(Assets::PlayMusic(1), WinException);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Qombe: Exception Thrown!\nCouldn't load ./music/gone.vgm!\n");
+    EXPECT_EQ(Assets::myEmuStream, nullptr);
+
+    Assets::Destroy();
+    Assets::music = false;
+}

@@ -1,0 +1,516 @@
+// The chunk renderer: which cells it scans and draws around the player, which boxes each
+// cell kind draws, and that its batched drawing gives the picture of drawing every box
+// with the box renderer.
+#include "game/render.h"
+
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/OpenGL.hpp>
+#include <climits>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine_ext/voxel.h"
+#include "game/player.h"
+#include "play_fixture.h"
+#include "talmoor/engine/Sprite.h"
+
+namespace {
+
+// The player facing along (vx, vz) in the x/z plane, level: PointInView then keeps the
+// points on the side of the line through (x - 0.5, z + 0.5) that the view vector points to.
+void Face(tPlayer& p, float x, float z, float vx, float vz) {
+    p.x = x;
+    p.z = z;
+    p.pvx = vx;
+    p.pvy = 0;
+    p.pvz = vz;
+}
+
+// Stand-ins for the portal sprites while a test runs.
+class ScopedPortals {
+   public:
+    ScopedPortals(Sprite* world, Sprite* warp) : world_(spr_portal_world), warp_(spr_portal_warp) {
+        spr_portal_world = world;
+        spr_portal_warp = warp;
+    }
+    ~ScopedPortals() {
+        spr_portal_world = world_;
+        spr_portal_warp = warp_;
+    }
+
+   private:
+    Sprite* world_;
+    Sprite* warp_;
+};
+
+std::string Describe(const BoxTexture& t) {
+    if (t.sprite == spr_portal_world) return "world";
+    if (t.sprite == spr_portal_warp) return "warp";
+    if (t.name) return t.name;
+    return "t" + std::to_string(t.index);
+}
+
+// "top height texture" of each box, in drawing order.
+std::vector<std::string> Describe(const std::vector<ChunkBox>& boxes) {
+    std::vector<std::string> out;
+    for (const ChunkBox& b : boxes) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g %g ", b.top, b.height);
+        out.push_back(text + Describe(b.tex));
+    }
+    return out;
+}
+
+using Strings = std::vector<std::string>;
+
+class ChunkTest : public ::testing::Test {
+   protected:
+    PlayerImages images;
+    ScriptedInput input;
+    tPlayer player;
+    TempDir dir;
+    MXLMap map;
+    Sprite world, warp;
+    ScopedPortals portals{&world, &warp};
+
+    void Load(const GridMap& grid) { grid.LoadInto(map, dir, "chunk.map"); }
+
+    static GridMap Floor(int width, int height) {
+        return GridMap(Strings(height, std::string(width, '.')));
+    }
+};
+
+TEST_F(ChunkTest, WindowReachesTwentyCellsBackAndNineteenOnCutAtTheEdges) {
+    struct Case {
+        int width, height;
+        float x, z;
+        int first_col, end_col, first_row, end_row;
+    };
+    const Case cases[] = {
+        {100, 100, 3, -50, 0, 23, 30, 70},  // columns 0 to 22, rows 30 to 69
+        {100, 100, 50, -3, 30, 70, 0, 23},
+        {100, 100, 95, -95, 75, 100, 75, 100},    // the last column and row included
+        {100, 100, 3.9f, -50.9f, 0, 23, 30, 70},  // the corner truncates, not the centre
+        {20, 20, 0, 0, 0, 20, 0, 20},             // a small map is scanned whole
+        {20, 20, 19, -19, 0, 20, 0, 20},
+        {100, 100, -0.5f, 0.5f, 0, 20, 0, 20},  // -0.5 truncates to column 0
+    };
+    for (const Case& c : cases) {
+        Load(Floor(c.width, c.height));
+        const ChunkWindow w = ViewWindow(map, c.x, c.z);
+        SCOPED_TRACE("player at " + std::to_string(c.x) + ", " + std::to_string(c.z));
+        EXPECT_EQ(w.first_col, c.first_col);
+        EXPECT_EQ(w.end_col, c.end_col);
+        EXPECT_EQ(w.first_row, c.first_row);
+        EXPECT_EQ(w.end_row, c.end_row);
+    }
+}
+
+TEST_F(ChunkTest, PlayersFarOffTheGridScanNothingAndNothingOutsideTheGrid) {
+    Load(Floor(10, 8));
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float x, z;
+        bool any;
+    };
+    const Case cases[] = {
+        {29, -3, true},   // 19 columns past the last: the last column is still scanned
+        {30, -3, false},  // 20 past: nothing
+        {3, -27, true},     {3, -28, false},    {-19, -3, true},  // column 0 is the last of the
+                                                                  // window
+        {-20, -3, false},   {3, 20, false},                       // rows before the first
+        {1e9f, -3, false},  {-1e9f, -3, false}, {3, -1e30f, false}, {inf, -inf, false},
+        {-inf, inf, false}, {nan, nan, false},  // the window is at (0, 0), but no corner passes a
+                                                // test
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("player at " + std::to_string(c.x) + ", " + std::to_string(c.z));
+        // Facing both ways in turn: between them every cell of the window is in view.
+        std::set<int> seen;
+        for (float v : {1.0f, -1.0f}) {
+            Face(player, c.x, c.z, v, 0);
+            for (int index : VisibleCells(map, player)) seen.insert(index);
+        }
+        EXPECT_EQ(!seen.empty(), c.any);
+        for (int index : seen) {
+            EXPECT_GE(index, 0);
+            EXPECT_LT(index, map.numtiles);
+        }
+    }
+
+    MXLMap empty;
+    Face(player, 0, 0, 1, 0);
+    EXPECT_TRUE(VisibleCells(empty, player).empty());
+}
+
+TEST_F(ChunkTest, CellsInFrontOrWithinThreeUnitsAreDrawnRowsFirst) {
+    Load(Floor(30, 30));
+    // At the corner (10, -10) looking toward lower columns: in view are the corners at
+    // column 9.5 and below; behind, only those closer than 3 units count.
+    Face(player, 10, -10, -1, 0);
+    const std::vector<int> cells = VisibleCells(map, player);
+    const std::set<int> drawn(cells.begin(), cells.end());
+    struct Case {
+        int col, row;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {9, 29, true},                    // in front, far to the side
+        {0, 0, true},    {10, 10, true},  // behind: the player's own corner
+        {12, 10, true},                   // behind, squared distance 4
+        {12, 12, true},                   // 8
+        {13, 10, false},                  // exactly 9
+        {13, 11, false},                  // 10
+        {10, 13, false},                  // 9
+        {29, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(drawn.count(c.row * 30 + c.col) > 0, c.drawn)
+            << "cell " << c.col << ", " << c.row;
+    EXPECT_EQ(cells.size(), 30u * 10 + 15);  // columns 0 to 9, and 15 corners behind
+    for (size_t i = 1; i < cells.size(); ++i) EXPECT_LT(cells[i - 1], cells[i]);
+}
+
+TEST_F(ChunkTest, EachKindDrawsItsBoxes) {
+    // One cell with image 4 and elevation 34: floor base 2.
+    struct Case {
+        int col;
+        Strings boxes;
+    };
+    const Case cases[] = {
+        {0, {"2 32 t4"}},
+        {1, {"8 32 t4"}},
+        {2, {"2 32 t4"}},
+        {3, {"1.9 10 WATER"}},
+        {4, {"1.9 10 LAVA"}},
+        {5, {"2 32 t4", "8 1 t4"}},
+        {6, {"6 10 t5", "7 1 t4"}},
+        {7, {"1.9 10 WATER", "8 1 t4"}},
+        {8, {"1.9 10 LAVA", "8 1 t4"}},
+        {9, {}},
+        {10, {"7 10 world"}},
+        {11, {"7 10 warp"}},
+        {12, {}},
+        {13, {"2 32 t4", "9 1 t4"}},
+        {14, {"2 32 t4", "10 1 t4"}},
+        {15, {"2 32 t4", "11 1 t4"}},
+        {16, {"2 32 t4", "12 1 t4"}},
+        {17, {"2 32 t4", "8 1 t4", "7 5 GLASS1"}},
+        {18, {}},
+        {-1, {}},
+        {1000, {}},
+    };
+    for (const Case& c : cases) {
+        GridMap grid = Floor(1, 1);
+        grid.at(0, 0) = _TSTile{4, 5, 34, -1, 0, 0, c.col};
+        Load(grid);
+        std::vector<ChunkBox> boxes;
+        AppendCellBoxes(map, 0, boxes);
+        EXPECT_EQ(Describe(boxes), c.boxes) << "kind " << c.col;
+    }
+}
+
+TEST_F(ChunkTest, CellsWithoutAnImageDrawOnlyTheirPortals) {
+    for (int kind = -1; kind <= 18; ++kind) {
+        GridMap grid = Floor(1, 1);
+        grid.at(0, 0) = _TSTile{-1, 5, 32, -1, 0, 0, kind};
+        Load(grid);
+        std::vector<ChunkBox> boxes;
+        AppendCellBoxes(map, 0, boxes);
+        const Strings want = kind == 10   ? Strings{"5 10 world"}
+                             : kind == 11 ? Strings{"5 10 warp"}
+                                          : Strings{};
+        EXPECT_EQ(Describe(boxes), want) << "kind " << kind;
+    }
+}
+
+TEST_F(ChunkTest, FloorBaseComesFromTheElevationWithinItsRange) {
+    struct Case {
+        int e;
+        float floorTop;
+    };
+    const Case cases[] = {{0, -32}, {32, 0},      {64, 32},    {-1, 0},
+                          {65, 0},  {INT_MIN, 0}, {INT_MAX, 0}};
+    for (const Case& c : cases) {
+        GridMap grid = Floor(1, 1);
+        grid.at(0, 0).e = c.e;
+        Load(grid);
+        std::vector<ChunkBox> boxes;
+        AppendCellBoxes(map, 0, boxes);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_FLOAT_EQ(boxes[0].top, c.floorTop) << "e " << c.e;
+    }
+}
+
+TEST_F(ChunkTest, LedgeOnTheLastImageIndexDoesNotOverflow) {
+    GridMap grid = Floor(1, 1);
+    grid.at(0, 0) = _TSTile{INT_MAX, 5, 32, -1, 0, 0, 6};
+    Load(grid);
+    std::vector<ChunkBox> boxes;
+    AppendCellBoxes(map, 0, boxes);
+    // Any index past the registry draws image 0, so the body keeps the out-of-range index.
+    EXPECT_EQ(Describe(boxes),
+              (Strings{"4 10 t" + std::to_string(INT_MAX), "5 1 t" + std::to_string(INT_MAX)}));
+}
+
+TEST_F(ChunkTest, BoxesCarryTheirCellAndItsLight) {
+    GridMap grid = Floor(3, 2);
+    grid.at(2, 1).col = 5;
+    Load(grid);
+    map.light_r[5] = 0.25f;
+    map.light_g[5] = 0.5f;
+    map.light_b[5] = 0.75f;
+    std::vector<ChunkBox> boxes;
+    AppendCellBoxes(map, 5, boxes);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const ChunkBox& b : boxes) {
+        EXPECT_EQ(b.col, 2);
+        EXPECT_EQ(b.row, 1);
+        EXPECT_FLOAT_EQ(b.r, 0.25f);
+        EXPECT_FLOAT_EQ(b.g, 0.5f);
+        EXPECT_FLOAT_EQ(b.b, 0.75f);
+    }
+}
+
+// Drawing in a real window: the test's own Engine, images of distinct colours, pixels
+// read back from the frame.
+class ChunkDrawTest : public ::testing::Test {
+   protected:
+    TempDir dir;
+    std::unique_ptr<ScopedChdir> cd;
+    Engine* engine = nullptr;
+    std::unique_ptr<PlayerImages> images;
+    std::unique_ptr<ScriptedInput> input;
+    std::unique_ptr<tPlayer> player;
+    std::unique_ptr<Voxel> vx;
+    std::unique_ptr<Sprite> world, warp;
+    std::unique_ptr<ScopedPortals> portals;
+    MXLMap map;
+
+    void SetUp() override {
+        cd = std::make_unique<ScopedChdir>(dir.path());
+        engine = new Engine(640, 480, false);
+        images = std::make_unique<PlayerImages>();
+        input = std::make_unique<ScriptedInput>();
+        player = std::make_unique<tPlayer>();
+        vx = std::make_unique<Voxel>();
+    }
+    void TearDown() override {
+        portals.reset();
+        world.reset();
+        warp.reset();
+        vx.reset();
+        player.reset();
+        delete engine;
+        Assets::Destroy();
+    }
+
+    // A picture two colours wide and `frames` times two pixels across; returns its index.
+    int AddPicture(const std::string& ident, sf::Color a, sf::Color b, int frames = 1) {
+        sf::Image img;
+        img.create(2 * frames, 2, a);
+        for (int f = 0; f < frames; ++f) {
+            img.setPixel(2 * f + 1, 0, b);
+            img.setPixel(2 * f, 1, b);
+        }
+        const std::string file = dir.file(ident + ".png");
+        EXPECT_TRUE(img.saveToFile(file));
+        Assets::AddImage(file, ident);
+        return static_cast<int>(Assets::nt_images.size()) - 1;
+    }
+
+    // Every cell kind on an 8 by 6 map, with images of their own and differing floors and
+    // light; the portal sprites made as the shell makes them.
+    void MakeLevel() {
+        const int stone = AddPicture("stone", sf::Color(200, 40, 40), sf::Color(120, 20, 20));
+        const int moss = AddPicture("moss", sf::Color(40, 200, 40), sf::Color(20, 120, 20));
+        AddPicture("moss_body", sf::Color(40, 40, 200), sf::Color(20, 20, 120));
+        AddPicture("WATER", sf::Color(30, 90, 220), sf::Color(60, 160, 240));
+        AddPicture("LAVA", sf::Color(250, 120, 0), sf::Color(250, 220, 60));
+        AddPicture("GLASS1", sf::Color(180, 220, 240, 90), sf::Color(40, 40, 40, 255));
+        AddPicture("WORLD_PORTAL", sf::Color(0, 60, 200), sf::Color(200, 240, 255), 8);
+        AddPicture("WARP_PORTAL", sf::Color(120, 0, 160), sf::Color(180, 255, 200), 8);
+        world = std::make_unique<Sprite>("WORLD_PORTAL", 8);
+        warp = std::make_unique<Sprite>("WARP_PORTAL", 8);
+        portals = std::make_unique<ScopedPortals>(world.get(), warp.get());
+
+        GridMap grid({
+            "########",
+            "#..~^|L#",
+            "#XT.D..#",
+            "#......#",
+            "#....L|#",
+            "########",
+        });
+        const int kinds[] = {5, 7, 8, 13, 14, 15, 16, 9, 12};
+        for (int i = 0; i < 9; ++i) grid.at(1 + i % 6, 3 + i / 6).col = kinds[i];
+        for (int row = 0; row < grid.height; ++row)
+            for (int col = 0; col < grid.width; ++col) {
+                _TSTile& c = grid.at(col, row);
+                c.t = (c.col == 6) ? moss : ((col + row) % 2 ? stone : moss);
+                c.e = 31 + (col * 3 + row) % 4;
+                c.l = 4 + (col + 2 * row) % 7;
+            }
+        grid.LoadInto(map, dir, "level.map");
+        // Beyond the south edge, looking north over the whole map.
+        Face(*player, 4, 12, 0, -1);
+    }
+
+    // The frame's state in play up to the cells, with the camera high above the south edge.
+    void BeginFrame() {
+        for (Sprite* s : {world.get(), warp.get()}) {
+            s->current_image = 0;
+            s->framecounter = 0;
+        }
+        engine->Update();
+        engine->go3D();
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gluLookAt(4, 16, -1, 4, 0, -2.5, 0, 0, -1);
+        vx->SetBaseLighting(0.9f);
+    }
+
+    std::vector<unsigned char> ReadFrame() {
+        glFinish();
+        std::vector<unsigned char> rgb(640 * 480 * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    }
+
+    // The cells drawn box by box with the box renderer, each in its light.
+    void DrawEveryBox() {
+        spr_portal_warp->Step();
+        spr_portal_world->Step();
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        for (int index : VisibleCells(map, *player)) {
+            vx->SetBlend(map.light_r[index], map.light_g[index], map.light_b[index]);
+            std::vector<ChunkBox> boxes;
+            AppendCellBoxes(map, index, boxes);
+            for (const ChunkBox& b : boxes) {
+                const float x = static_cast<float>(b.col), z = static_cast<float>(b.row);
+                if (b.tex.sprite)
+                    vx->Draw(x, b.top, z, b.tex.sprite, b.height);
+                else if (b.tex.name)
+                    vx->Draw(x, b.top, z, std::string(b.tex.name), b.height);
+                else
+                    vx->Draw(x, b.top, z, b.tex.index, b.height);
+            }
+        }
+    }
+};
+
+TEST_F(ChunkDrawTest, DrawsThePictureOfEveryBoxDrawnOnItsOwn) {
+    MakeLevel();
+    ASSERT_EQ(VisibleCells(map, *player).size(), 48u);
+
+    BeginFrame();
+    DrawEveryBox();
+    const std::vector<unsigned char> each = ReadFrame();
+    engine->Render();
+
+    BeginFrame();
+    renderChunk(*vx, &map, *player, 0.0f);
+    const std::vector<unsigned char> batched = ReadFrame();
+    engine->Render();
+
+    std::set<unsigned> colours;
+    size_t lit = 0, differing = 0;
+    for (size_t i = 0; i < each.size(); i += 3) {
+        colours.insert(each[i] << 16 | each[i + 1] << 8 | each[i + 2]);
+        lit += (each[i] | each[i + 1] | each[i + 2]) != 0;
+        differing +=
+            each[i] != batched[i] || each[i + 1] != batched[i + 1] || each[i + 2] != batched[i + 2];
+    }
+    EXPECT_GT(lit, 640u * 480 / 5);
+    EXPECT_GT(colours.size(), 20u);
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(ChunkDrawTest, StepsThePortalsEveryCallAndSetsTheStateForTheCells) {
+    MakeLevel();
+    struct Case {
+        float x, z;
+        bool cellsDrawn;
+    };
+    const Case cases[] = {{4, 12, true}, {40, -3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("player at " + std::to_string(c.x));
+        Face(*player, c.x, c.z, 0, -1);
+        BeginFrame();
+        glDisable(GL_DEPTH_TEST);
+        float before[16], after[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, before);
+        renderChunk(*vx, &map, *player, 0.0f);
+        glGetFloatv(GL_MODELVIEW_MATRIX, after);
+        engine->Render();
+
+        EXPECT_EQ(world->current_image, 1);
+        EXPECT_EQ(warp->current_image, 1);
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_EQ(glIsEnabled(GL_LIGHTING) == GL_FALSE, c.cellsDrawn);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(before[i], after[i]);
+    }
+    // The box renderer keeps the light of the last cell drawn: the map's last.
+    const int last = map.numtiles - 1;
+    EXPECT_FLOAT_EQ(vx->br, map.light_r[last]);
+    EXPECT_FLOAT_EQ(vx->bg, map.light_g[last]);
+    EXPECT_FLOAT_EQ(vx->bb, map.light_b[last]);
+}
+
+TEST_F(ChunkDrawTest, OnlyBoxesWhollyOutsideTheViewAreLeftOut) {
+    engine->go3D();
+    gluLookAt(0.5, 2, 0.5, 0.5, 2, -10, 0, 1, 0);  // looking toward higher rows
+    auto box = [](int col, int row, float top) {
+        ChunkBox b;
+        b.col = col;
+        b.row = row;
+        b.top = top;
+        b.height = 1;
+        return b;
+    };
+    struct Case {
+        ChunkBox box;
+        bool kept;
+    };
+    const Case cases[] = {
+        {box(0, 5, 0), true},      // ahead
+        {box(-3, 5, 0), true},     // ahead, straddling the left edge of the view
+        {box(0, -5, 0), false},    // behind
+        {box(-40, 5, 0), false},   // far to the left
+        {box(40, 5, 0), false},    // far to the right
+        {box(0, 5, 40), false},    // high above
+        {box(0, 5, -40), false},   // deep below
+        {box(0, 2000, 0), false},  // beyond the far plane
+        {box(0, 0, 2.05f), true},  // touching the eye's cell from below
+    };
+    std::vector<ChunkBox> boxes;
+    for (const Case& c : cases) boxes.push_back(c.box);
+    boxes.push_back(box(0, -9, 0));  // behind, but last: kept
+    KeepInView(boxes);
+
+    auto name = [](const ChunkBox& b) {
+        return std::to_string(b.col) + "," + std::to_string(b.row) + "," + std::to_string(b.top);
+    };
+    Strings kept, want;
+    for (const ChunkBox& b : boxes) kept.push_back(name(b));
+    for (const Case& c : cases)
+        if (c.kept) want.push_back(name(c.box));
+    want.push_back(name(box(0, -9, 0)));
+    EXPECT_EQ(kept, want);
+}
+
+}  // namespace
