@@ -6,17 +6,20 @@
 #include <dlfcn.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 extern "C" Display* XOpenDisplay(const char* name) {
     using OpenFn = Display* (*)(const char*);
     static const OpenFn realOpen = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, "XOpenDisplay"));
-    Display* dpy = nullptr;
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
         errno = 0;
-        dpy = realOpen(name);
-        if (dpy || (errno != EAGAIN && errno != ECONNRESET)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        if (Display* dpy = realOpen(name)) return dpy;
+        const int error = errno;
+        if (error != EAGAIN && error != ECONNRESET) break;
+        if (attempt == 59) std::fprintf(stderr, "X server busy: %s\n", std::strerror(error));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return dpy;
+    return nullptr;
 }

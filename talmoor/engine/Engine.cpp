@@ -18,15 +18,6 @@ Sprite* Engine::c_font = nullptr;
 std::vector<Engine::tr_message> Engine::message_queue;
 
 namespace {
-// SFML aborts the process when it cannot reach a display; ask first, so that a missing
-// display is reported like any other failed display mode.
-bool DisplayAvailable() {
-    Display* dpy = XOpenDisplay(nullptr);
-    if (!dpy) return false;
-    XCloseDisplay(dpy);
-    return true;
-}
-
 // The nearest single-precision value to 0.05: every fade step rounds to float.
 const float kFadeStep = 0.05f;
 }  // namespace
@@ -48,11 +39,17 @@ void Engine::Open(int32_t width, int32_t height, bool fullscreen, const std::str
     settings.depthBits = 24;
     settings.stencilBits = 8;
     settings.antialiasingLevel = 0;
-    if (DisplayAvailable()) {
+    // SFML aborts the process when it cannot reach a display, so ask first: a missing
+    // display is then reported like any other failed display mode. The probe stays open
+    // until the window exists, since an X server can refuse a connection that follows
+    // right on the close of another.
+    Display* probe = XOpenDisplay(nullptr);
+    if (probe) {
         window = new sf::RenderWindow();
         window->create(
             sf::VideoMode(static_cast<unsigned>(iwidth), static_cast<unsigned>(iheight), 32), title,
             fullscreen ? sf::Style::Fullscreen : (sf::Style::Resize | sf::Style::Close), settings);
+        XCloseDisplay(probe);
     }
 
     Assets::AddImage("./res/spr_gamefont_strip97.png", "font game");
