@@ -10,6 +10,25 @@
 Rect Sprite::ClipPlane(0, 0, 640, 480);
 Rect Tileset::ClipPlane(0, 0, 640, 480);
 
+namespace {
+// One quad from (x, y) to (x + w, y + h) with the texture's top at the top, blended with
+// source alpha, one minus source alpha (the blending stays on afterwards).
+void BlendedQuad(const TexRect& t, int32_t x, int32_t y, int32_t w, int32_t h) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBegin(GL_QUADS);
+    glTexCoord2f(t.Left, t.Top);
+    glVertex2i(x, y);
+    glTexCoord2f(t.Right, t.Top);
+    glVertex2i(x + w, y);
+    glTexCoord2f(t.Right, t.Bottom);
+    glVertex2i(x + w, y + h);
+    glTexCoord2f(t.Left, t.Bottom);
+    glVertex2i(x, y + h);
+    glEnd();
+}
+}  // namespace
+
 Sprite::Sprite() : alpha(0) { name = "Sprite"; }
 
 Sprite::Sprite(const std::string& assetName, int32_t sub_images) {
@@ -82,21 +101,11 @@ void Sprite::Draw(int32_t x, int32_t y) {
     x -= c.x;
     y -= c.y;
 
+    // The quad lies in the projection's own units whatever the modelview matrix holds.
     glPushMatrix();
     glLoadIdentity();
     glColor4f(1, 1, 1, alpha);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBegin(GL_QUADS);
-    glTexCoord2f(t.Left, t.Top);
-    glVertex2i(x, y);
-    glTexCoord2f(t.Right, t.Top);
-    glVertex2i(x + w, y);
-    glTexCoord2f(t.Right, t.Bottom);
-    glVertex2i(x + w, y + h);
-    glTexCoord2f(t.Left, t.Bottom);
-    glVertex2i(x, y + h);
-    glEnd();
+    BlendedQuad(t, x, y, w, h);
     glPopMatrix();
 
     Step();
@@ -135,19 +144,7 @@ void Tileset::Draw(int32_t t, int32_t x, int32_t y) {
     if (!Rect(x, y, width, height).ColRect(ClipPlane)) return;
     const TexRect r = TileRect(t);
     tiledata->Bind();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const int32_t dx = x - ClipPlane.x, dy = y - ClipPlane.y;
     glPushMatrix();
-    glBegin(GL_QUADS);
-    glTexCoord2f(r.Left, r.Top);
-    glVertex2i(dx, dy);
-    glTexCoord2f(r.Right, r.Top);
-    glVertex2i(dx + width, dy);
-    glTexCoord2f(r.Right, r.Bottom);
-    glVertex2i(dx + width, dy + height);
-    glTexCoord2f(r.Left, r.Bottom);
-    glVertex2i(dx, dy + height);
-    glEnd();
+    BlendedQuad(r, x - ClipPlane.x, y - ClipPlane.y, width, height);
     glPopMatrix();
 }
