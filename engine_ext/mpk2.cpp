@@ -5,12 +5,9 @@
 #include <filesystem>
 #include <limits>
 
-namespace {
+#include "talmoor/FilePtr.h"
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+namespace {
 
 // Reads one little-endian 32-bit value if at least 4 bytes remain.
 bool readU32(FILE* f, uint64_t& remaining, uint32_t& value) {
@@ -24,7 +21,7 @@ bool readU32(FILE* f, uint64_t& remaining, uint32_t& value) {
 }  // namespace
 
 void MPK2::LoadMPK(const std::string& fname) {
-    File file(std::fopen(fname.c_str(), "rb"));
+    FilePtr file(std::fopen(fname.c_str(), "rb"));
     if (!file) {
         std::printf("Error opening %s for reading!\n", fname.c_str());
         return;
@@ -120,7 +117,7 @@ void MPK2::Write(const std::string& name) {
         std::printf("%s not found in PAK!\n", name.c_str());
         return;
     }
-    File out(std::fopen(name.c_str(), "wb"));
+    FilePtr out(std::fopen(name.c_str(), "wb"));
     if (!out) {
         std::printf("Couldn't write %s!\n", name.c_str());
         return;

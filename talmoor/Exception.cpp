@@ -28,6 +28,11 @@ Exception::Exception() {
     Log(&fresh, "Undefined Exception thrown!");
 }
 
+void Exception::ThrowFresh(const std::string& message) {
+    Object fresh;
+    throw Exception(&fresh, message);
+}
+
 void Exception::Log(const Object* source, const std::string& message) {
     FILE* f = std::fopen(kExceptionLog, "a");
     if (!f) return;  // the report already reached standard error

@@ -12,6 +12,10 @@ public:
     ~Exception() = default;
 
     static void Log(const Object* source, const std::string& message);
+
+    // Reports the message with a fresh plain Object as its source and throws, as the
+    // registry and the save functions do for errors that belong to no object.
+    [[noreturn]] static void ThrowFresh(const std::string& message);
 };
 
 // Static writer of "game.log": a heading at start-up, then one time-stamped line per entry.

@@ -11,6 +11,7 @@
 #include "engine_ext/AudioDevice.h"
 #include "engine_ext/EmuStream.h"
 #include "talmoor/Exception.h"
+#include "talmoor/FilePtr.h"
 #include "talmoor/Object.h"
 #include "talmoor/engine/Image.h"
 #include "textutil/Brin.h"
@@ -36,11 +37,6 @@ namespace {
 const char* const kBonusFiles[] = {"Developers Notes.txt", "Design.txt",
                                    "Level Editing Readme.txt"};
 
-[[noreturn]] void fail(const std::string& message) {
-    Object source;
-    throw Exception(&source, message);
-}
-
 // Volumes go to the library unchanged (100 is full; OpenAL caps louder gains at full),
 // only a negative one, which OpenAL refuses with an error, is taken as silence.
 float libraryVolume(int volume) { return static_cast<float>(std::max(volume, 0)); }
@@ -56,7 +52,7 @@ void registerImage(std::unique_ptr<Image> image, const std::string& source,
 void checkNewIdent(const std::string& ident) {
     if (std::find(Assets::nt_images.begin(), Assets::nt_images.end(), ident) !=
         Assets::nt_images.end())
-        fail("AssetManager: ident '" + ident + "' already defined!");
+        Exception::ThrowFresh("AssetManager: ident '" + ident + "' already defined!");
 }
 
 void stopMusic() {
@@ -68,7 +64,7 @@ void stopMusic() {
 
 }  // namespace
 
-Assets::Assets() { fail("Class 'Assets' is not supposed to be instanced!"); }
+Assets::Assets() { Exception::ThrowFresh("Class 'Assets' is not supposed to be instanced!"); }
 
 void Assets::AddImage(const std::string& filename, const std::string& ident) {
     checkNewIdent(ident);
@@ -87,7 +83,7 @@ void Assets::AddImageX(const std::string& entry, const std::string& ident) {
 
 Image* Assets::GetImage(const std::string& ident) {
     auto it = std::find(nt_images.begin(), nt_images.end(), ident);
-    if (it == nt_images.end()) fail("No Image with name '" + ident + "' found!");
+    if (it == nt_images.end()) Exception::ThrowFresh("No Image with name '" + ident + "' found!");
     return ls_images[it - nt_images.begin()];
 }
 
@@ -167,10 +163,10 @@ void Assets::SetSoundVolume(int volume) { svolume = volume; }
 void Assets::LoadList(const std::string& fname) {
     const std::string failureLine = fname.empty() ? fname : fname.substr(0, fname.size() - 1);
     nt_levels.clear();
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fname.c_str(), "r"), &std::fclose);
+    FilePtr file(std::fopen(fname.c_str(), "r"));
     if (!file) {
         std::printf("%s\n", failureLine.c_str());
-        fail("[FATAL]Couldn't open asset-file '" + fname + "'!");
+        Exception::ThrowFresh("[FATAL]Couldn't open asset-file '" + fname + "'!");
     }
     std::vector<std::string> lines;
     for (std::string line; (line = Brin::fgetline(file.get())) != "EOF";) lines.push_back(line);

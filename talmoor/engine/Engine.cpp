@@ -97,10 +97,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::GetEngine() {
-    if (!g_engine) {
-        Object fresh;
-        throw Exception(&fresh, "Global Engine pointer not assigned!");
-    }
+    if (!g_engine) Exception::ThrowFresh("Global Engine pointer not assigned!");
     return *g_engine;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "talmoor/Exception.h"
+#include "talmoor/FilePtr.h"
 #include "talmoor/engine/Sprite.h"
 
 Rect MXLMap::ClipPlane(0, 0, 640, 480);
@@ -12,11 +13,6 @@ Rect MXLMap::ClipPlane(0, 0, 640, 480);
 namespace {
 const int32_t kValuesPerCell = 7;
 const int64_t kCellBytes = 4 * kValuesPerCell;
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 int64_t fileSize(FILE* f) {
     long here = std::ftell(f);
