@@ -63,7 +63,7 @@ const Want kWanted[] = {
     {"WORLD_PORTAL", 8, 64, 64}, {"WARP_PORTAL", 8, 64, 64},
     // Font strips: the frame width is the glyph advance where the game keeps it.
     {"font_display", 97, 8, 0}, {"font_sylfaen", 97, 20, 0},
-    {"font_dominican", 97, 34, 0}, {"font_dominican_half", 97, 17, 0},
+    {"font_dominican", 97, 34, 0}, {"font_dominican_half", 97, 16, 0},
     {"SKULL_SELECTOR", 6, 0, 0}, {"crosshair", 1, 0, 0}, {"HUD", 1, 640, 80},
     {"HELP_PAGE_01", 1, 320, 240}, {"HELP_PAGE_02", 1, 320, 240}, {"HELP_PAGE_03", 1, 320, 240},
     {"HELP_PAGE_04", 1, 320, 240}, {"HELP_PAGE_05", 1, 320, 240}, {"HELP_PAGE_06", 1, 320, 240},

@@ -282,7 +282,7 @@ Font dominicanHalfFont() {
     s.bottom = hex(0xb8601a);
     s.line = hex(0x2a0606);
     s.lines = 1;
-    return build(17, 20, 17, 1, true, 2, 1, s);
+    return build(16, 20, 16, 1, true, 2, 1, s);
 }
 
 Font dominicanFont() {
