@@ -8,6 +8,8 @@ XVFB_PID=""
 GAME_PID=""
 mkdir -p "$SHOTS_DIR"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+# One thread per ImageMagick call: the screenshots must not starve the game of CPU.
+export MAGICK_THREAD_LIMIT=1
 
 cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true

@@ -12,28 +12,18 @@ diff_pixels() {
 # A screen change is far more than the menu cursor's animation or a moved cursor.
 SCREEN_CHANGE=6000
 
-# Waits until the screen no longer shows the screenshot $1, then until it holds still.
-wait_screen_leaves() {
-  local limit=${2:-30} end
-  cp "$1" "$WORK/ref.png"
-  end=$((SECONDS + limit))
-  while :; do
-    grab now
-    [ "$(diff_pixels "$WORK/ref.png" "$WORK/now.png")" -gt $SCREEN_CHANGE ] && break
-    [ $SECONDS -ge $end ] && fail "screen did not change from $(basename "$1")"
-    sleep 0.2
-  done
-  wait_screen_still
-}
-
-# Waits until two screenshots half a second apart show the same screen.
+# Waits until two screenshots half a second apart show the same screen; that screen is
+# left in $WORK/now.png.
 wait_screen_still() {
   local end=$((SECONDS + 30))
   grab still_a
   while :; do
     sleep 0.5
     grab still_b
-    [ "$(diff_pixels "$WORK/still_a.png" "$WORK/still_b.png")" -lt $SCREEN_CHANGE ] && return 0
+    if [ "$(diff_pixels "$WORK/still_a.png" "$WORK/still_b.png")" -lt $SCREEN_CHANGE ]; then
+      cp "$WORK/still_b.png" "$WORK/now.png"
+      return 0
+    fi
     [ $SECONDS -ge $end ] && fail "screen never held still"
     cp "$WORK/still_b.png" "$WORK/still_a.png"
   done
@@ -43,6 +33,28 @@ wait_screen_still() {
 screen_is() {
   grab now
   [ "$(diff_pixels "$1" "$WORK/now.png")" -lt $SCREEN_CHANGE ]
+}
+
+# Whether the screen now shows another screen than the screenshot $1.
+screen_differs() { ! screen_is "$1"; }
+
+# Whether the area $2 (WxH+X+Y) of the screen differs from that area of the screenshot $1;
+# for a changed number, where the whole screen would hide it among the cursor's animation.
+area_differs() {
+  grab now
+  convert "$1" -crop "$2" +repage "$WORK/area_ref.png"
+  convert "$WORK/now.png" -crop "$2" +repage "$WORK/area_now.png"
+  [ "$(diff_pixels "$WORK/area_ref.png" "$WORK/area_now.png")" -gt 20 ]
+}
+
+# Whether the menu cursor stands on the row drawn at menu y $1 whose text starts at menu
+# x $2 (menu coordinates are half the screen's): its left skull lights the margin there.
+cursor_on() {
+  local m
+  grab now
+  m=$(convert "$WORK/now.png" -crop "$((2 * $2 - 4))x32+0+$((2 * $1))" +repage \
+    -colorspace Gray -format '%[fx:maxima]' info:)
+  awk -v m="$m" 'BEGIN { exit !(m > 0.5) }'
 }
 
 # Waits until the screen shows the same screen as the screenshot $1; fails with $2 and
@@ -73,9 +85,42 @@ wait_intro() {
 
 hold() { x_retry xdotool keydown "$1"; sleep "$2"; x_retry xdotool keyup "$1"; sleep 0.1; }
 
-# A key press long enough to be seen even when a loaded machine slows the game to a few
-# frames a second; the menus act once per press however long the key is held.
-tap() { hold "$1" 0.4; }
+# Holds the key $1 down until the command after it succeeds (at most 30 s), then lets it
+# go. The game reads the keyboard once a frame, and a loaded machine can slow it to a few
+# frames a second: a press timed by the clock may fall between two frames. The menus act
+# once per press however long the key is held, so holding until the effect shows is safe.
+press_until() {
+  local key=$1 ok=0
+  shift
+  x_retry xdotool keydown "$key"
+  wait_until 30 "$@" || ok=1
+  x_retry xdotool keyup "$key"
+  sleep 0.1
+  return $ok
+}
+
+# The key $1 takes the game away from the screenshot $2 to a screen that holds still,
+# left in $WORK/now.png.
+key_leaves() {
+  cp "$2" "$WORK/ref.png"
+  press_until "$1" screen_differs "$WORK/ref.png" || fail "$1 did not change the screen from $(basename "$2")"
+  wait_screen_still
+}
+
+# The key $1 brings the game to the screen of the screenshot $2, or the test fails with $3
+# and keeps the screen it found beside the other screenshots.
+key_to() {
+  press_until "$1" screen_is "$2" && return 0
+  cp "$WORK/now.png" "$SHOTS_DIR/$(basename "$0" .sh)_unexpected.png"
+  fail "$3"
+}
+
+# The key $1 moves the menu cursor to the row at menu y $2 whose text starts at menu x $3.
+key_to_row() {
+  press_until "$1" cursor_on "$2" "$3" && return 0
+  cp "$WORK/now.png" "$SHOTS_DIR/$(basename "$0" .sh)_unexpected.png"
+  fail "$1 did not move the menu cursor to the row at y $2"
+}
 
 # The value of a keyword line of the settings file.
 config_value() { awk -v k="$1" '$1 == k { print $2 }' "$GAME_DIR/config.dat"; }
@@ -85,10 +130,8 @@ config_value() { awk -v k="$1" '$1 == k { print $2 }' "$GAME_DIR/config.dat"; }
 enter_play() {
   wait_intro
   grab intro
-  press space
-  wait_screen_leaves "$WORK/intro.png"
+  key_leaves space "$WORK/intro.png"
   cp "$WORK/now.png" "$WORK/title.png"
-  press Return
-  wait_screen_leaves "$WORK/title.png"
-  cp "$WORK/still_b.png" "$WORK/level.png"
+  key_leaves Return "$WORK/title.png"
+  cp "$WORK/now.png" "$WORK/level.png"
 }

@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
 
 fresh_game_dir
 sed -i -e 's/^MusicVolume .*/MusicVolume 100/' -e 's/^SoundVolume .*/SoundVolume 77/' \
-  -e 's/^GammaLevel .*/GammaLevel 95/' "$GAME_DIR/config.dat"
+  -e 's/^GammaLevel .*/GammaLevel 99/' "$GAME_DIR/config.dat"
 start_xvfb
 start_game
 
@@ -13,44 +13,49 @@ wait_intro
 shot intro
 cp "$SHOTS_DIR/intro.png" "$WORK/intro.png"
 
-tap space
-wait_screen_leaves "$WORK/intro.png"
+key_leaves space "$WORK/intro.png"
 shot title
 cp "$SHOTS_DIR/title.png" "$WORK/title.png"
 
 # OPTIONS is the third row.
-tap Down
-tap Down
-tap Return
-wait_screen_leaves "$WORK/title.png"
+key_to_row Down 100 84
+key_to_row Down 120 101
+key_leaves Return "$WORK/title.png"
+cp "$WORK/now.png" "$WORK/options_before.png"
 
-# MUSIC VOLUME: lowered every second frame while Left is held.
-tap Down; tap Down; tap Down
-hold Left 0.5
-# BRIGHTNESS: from 95 to its limit 100 and no further.
-tap Down; tap Down
-hold Right 3
+# MUSIC VOLUME: one step down from 100 shows on screen; held Left steps it every second
+# frame, so it stays above 0 when let go soon after.
+key_to_row Down 100 75
+key_to_row Down 120 33
+key_to_row Down 140 16
+press_until Left area_differs "$WORK/options_before.png" 96x32+480+280 ||
+  fail "held Left did not change the music volume"
+# BRIGHTNESS: from 99 to its limit 100, and no further while Right stays down.
+key_to_row Down 160 16
+key_to_row Down 180 48
+press_until Right area_differs "$WORK/options_before.png" 46x32+480+360 ||
+  fail "held Right did not change the brightness"
+hold Right 1
 wait_screen_still
 shot options
 
-tap Escape
-wait_screen_is "$WORK/title.png" "Escape did not return to the title menu"
+key_to Escape "$WORK/title.png" "Escape did not return to the title menu"
 
 # HELP is the fourth row (leaving the options put the cursor on the first).
-tap Down; tap Down; tap Down
-tap Return
-wait_screen_leaves "$WORK/title.png"
+key_to_row Down 100 84
+key_to_row Down 120 101
+key_to_row Down 140 126
+key_leaves Return "$WORK/title.png"
 shot help1
 cp "$SHOTS_DIR/help1.png" "$WORK/help1.png"
-tap Right
-wait_screen_leaves "$WORK/help1.png"
+key_leaves Right "$WORK/help1.png"
 shot help2
-tap Escape
-wait_screen_is "$WORK/title.png" "Escape did not leave the help pages"
+key_to Escape "$WORK/title.png" "Escape did not leave the help pages"
 
 # The cursor stayed on HELP: the next row is QUIT.
-tap Down
-tap Return
+key_to_row Down 160 126
+game_gone() { ! kill -0 "$GAME_PID" 2>/dev/null; }
+press_until Return game_gone || fail "QUIT did not end the game"
 wait_game_exit 30
 [ "$GAME_STATUS" = 0 ] || fail "game exited with status $GAME_STATUS"
 

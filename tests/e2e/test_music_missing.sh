@@ -23,14 +23,14 @@ start_game
 wait_intro
 grab intro
 cp "$WORK/intro.png" "$WORK/intro_ref.png"
-press space
-wait_screen_leaves "$WORK/intro_ref.png"
-# SINGLE PLAYER: the first in-game frame builds the level and meets the music trigger.
-press Return
+key_leaves space "$WORK/intro_ref.png"
 
 box_id() { xdotool search --name "^$BOX_TITLE\$" 2>/dev/null | head -n 1; }
 box_shown() { [ -n "$(box_id)" ]; }
-wait_until 30 box_shown || fail "no window titled '$BOX_TITLE'"
+# SINGLE PLAYER: the first in-game frame builds the level and meets the music trigger.
+# Return is let go before the box can take it: the box listens for key presses itself.
+tap_for_box() { hold Return 0.4; wait_until 10 box_shown; }
+wait_until 30 tap_for_box || fail "no window titled '$BOX_TITLE'"
 BOX=$(box_id)
 # The box is modal: the game waits in it, and it takes the keyboard focus itself.
 box_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$BOX" ]; }

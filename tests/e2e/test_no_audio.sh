@@ -66,18 +66,18 @@ grab intro
 cp "$WORK/intro.png" "$WORK/intro_ref.png"
 check_cpu "intro"
 
-press space
-wait_screen_leaves "$WORK/intro_ref.png"
+key_leaves space "$WORK/intro_ref.png"
 cp "$WORK/now.png" "$WORK/title.png"
 # Every cursor move asks for menu sound 10.
-press Down; press Down; press Up; press Up
-screen_is "$WORK/title.png" || fail "the cursor did not come back to SINGLE PLAYER"
+key_to_row Down 100 84
+key_to_row Down 120 101
+key_to_row Up 100 84
+key_to_row Up 80 50
 check_cpu "title menu" whole
 check_output_small "title menu"
 
 # SINGLE PLAYER (menu sound 11): level 1 is built and its music trigger asks for music 1.
-press Return
-wait_screen_leaves "$WORK/title.png"
+key_leaves Return "$WORK/title.png"
 check_cpu "in play"
 check_output_small "in play"
 shot no_audio_play

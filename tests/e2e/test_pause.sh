@@ -20,49 +20,40 @@ wait_screen_still
 cp "$WORK/now.png" "$WORK/title.png"
 
 # SINGLE PLAYER
-tap Return
-wait_screen_leaves "$WORK/title.png"
+key_leaves Return "$WORK/title.png"
 cp "$WORK/now.png" "$WORK/play.png"
 
-tap Escape
-wait_screen_leaves "$WORK/play.png"
+key_leaves Escape "$WORK/play.png"
 shot pause
 cp "$SHOTS_DIR/pause.png" "$WORK/pause.png"
 
 # RESUME, then pause again.
-tap Return
-wait_screen_leaves "$WORK/pause.png"
-tap Escape
-wait_screen_is "$WORK/pause.png" "Escape in play did not open the pause menu"
+key_leaves Return "$WORK/pause.png"
+key_to Escape "$WORK/pause.png" "Escape in play did not open the pause menu"
 
 # QUIT is one row up from RESUME.
-tap Up
-tap Return
-wait_screen_is "$WORK/title.png" "QUIT did not return to the title menu"
+key_to_row Up 140 126
+key_to Return "$WORK/title.png" "QUIT did not return to the title menu"
 
 # LOAD GAME without a save file: reported, and play goes on.
-tap Down
-tap Return
-wait_screen_leaves "$WORK/title.png"
+key_to_row Down 100 84
+key_leaves Return "$WORK/title.png"
 wait_until 10 grep -q "Couldn't open save.dat for reading. Ignoring request to load game" \
   "$GAME_DIR/Exception.log" || fail "no report of the missing save file"
 
 # The pause menu opens on RESUME; SAVE GAME is two rows down.
-tap Escape
-wait_screen_is "$WORK/pause.png" "Escape in play did not open the pause menu"
-tap Down
-tap Down
-tap Return
-wait_until 10 grep -q "Couldn't open save.dat for writing. Ignoring request to save game" \
+key_to Escape "$WORK/pause.png" "Escape in play did not open the pause menu"
+key_to_row Down 100 84
+key_to_row Down 120 84
+press_until Return grep -q "Couldn't open save.dat for writing. Ignoring request to save game" \
   "$GAME_DIR/Exception.log" || fail "no report of the refused save"
 wait_screen_still
 shot pause_saved
 screen_is "$WORK/pause.png" || fail "SAVE GAME left the pause menu"
 [ ! -e "$GAME_DIR/save.dat" ] || fail "a save file was written"
 
-tap Down
-tap Return
-wait_screen_is "$WORK/title.png" "QUIT did not return to the title menu"
+key_to_row Down 140 126
+key_to Return "$WORK/title.png" "QUIT did not return to the title menu"
 
 close_window
 wait_game_exit 30

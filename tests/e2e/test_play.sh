@@ -26,21 +26,17 @@ look() {
 # Looking up shows more of the ceiling; turning right swings the walls round.
 look 0 -60 "$WORK/level.png"
 shot play_look_up
-cp "$WORK/still_b.png" "$WORK/up.png"
+cp "$WORK/now.png" "$WORK/up.png"
 look 80 0 "$WORK/up.png"
 shot play_turned
-cp "$WORK/still_b.png" "$WORK/turned.png"
+cp "$WORK/now.png" "$WORK/turned.png"
 
 # Walking forward changes the view; the game keeps running while W is held.
-x_retry xdotool keydown w
-sleep 1
-x_retry xdotool keyup w
+press_until w screen_differs "$WORK/turned.png" || fail "walking forward did not change the view"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while walking"
 wait_screen_still
-cp "$WORK/still_b.png" "$WORK/walked.png"
+cp "$WORK/now.png" "$WORK/walked.png"
 cp "$WORK/walked.png" "$SHOTS_DIR/play_walked.png"
-[ "$(diff_pixels "$WORK/turned.png" "$WORK/walked.png")" -gt $SCREEN_CHANGE ] ||
-  fail "walking forward did not change the view"
 
 # The HUD strip stays at the bottom of the screen all along.
 convert "$WORK/level.png" -crop 640x80+0+400 +repage "$WORK/hud_before.png"
@@ -50,8 +46,7 @@ convert "$WORK/walked.png" -crop 640x80+0+400 +repage "$WORK/hud_after.png"
 hud=$(convert "$WORK/hud_after.png" -colorspace Gray -format '%[fx:mean]' info:)
 awk -v m="$hud" 'BEGIN { exit !(m > 0.05) }' || fail "no HUD strip (mean level $hud)"
 
-press Escape
-wait_screen_leaves "$WORK/walked.png"
+key_leaves Escape "$WORK/walked.png"
 shot play_paused
 
 close_window
