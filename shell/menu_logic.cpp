@@ -75,6 +75,18 @@ void IntroKeys(ShellState& s, const MenuKeys& k, MenuWorld& w) {
     if (k.escape) w.CloseWindow();
 }
 
+namespace {
+
+// LOAD GAME, on the title menu and the pause menu alike: back into play with the saved game.
+void ChooseLoadGame(MenuWorld& w) {
+    w.SetMessage("GAME LOADED", 200, true, false);
+    w.PlaySound(SOUND_MENU_CHOOSE);
+    w.LoadGame();
+    stateGameMenu = false;
+}
+
+}  // namespace
+
 void TitleMenuKeys(ShellState& s, const MenuKeys& k, MenuWorld& w) {
     if (!PressEdge(k.enter, s.kbEnter)) return;
     switch (s.menuSelect) {
@@ -86,10 +98,7 @@ void TitleMenuKeys(ShellState& s, const MenuKeys& k, MenuWorld& w) {
             stateMainMenu = false;
             break;
         case 1:  // LOAD GAME
-            w.SetMessage("GAME LOADED", 200, true, false);
-            w.PlaySound(SOUND_MENU_CHOOSE);
-            w.LoadGame();
-            stateGameMenu = false;
+            ChooseLoadGame(w);
             stateMainMenu = false;
             break;
         case 2:  // OPTIONS
@@ -203,10 +212,7 @@ void PauseMenuKeys(ShellState& s, const MenuKeys& k, MenuWorld& w) {
                 w.PlaySound(SOUND_MENU_CHOOSE);
                 break;
             case 1:  // LOAD GAME
-                w.SetMessage("GAME LOADED", 200, true, false);
-                w.PlaySound(SOUND_MENU_CHOOSE);
-                w.LoadGame();
-                stateGameMenu = false;
+                ChooseLoadGame(w);
                 break;
             case 2:  // SAVE GAME
                 w.SetMessage("GAME SAVED", 200, true, true);
