@@ -57,12 +57,10 @@ cursor_on() {
   awk -v m="$m" 'BEGIN { exit !(m > 0.5) }'
 }
 
-# Waits until the screen shows the same screen as the screenshot $1; fails with $2 and
-# keeps the screen it found beside the other screenshots.
-wait_screen_is() {
-  wait_until 30 screen_is "$1" && return 0
+# Fails with $1, keeping the screen last grabbed beside the other screenshots.
+fail_on_screen() {
   cp "$WORK/now.png" "$SHOTS_DIR/$(basename "$0" .sh)_unexpected.png"
-  fail "$2"
+  fail "$1"
 }
 
 # Waits until the brightest pixel on screen is near white: no fade overlay is left.
@@ -107,19 +105,12 @@ key_leaves() {
   wait_screen_still
 }
 
-# The key $1 brings the game to the screen of the screenshot $2, or the test fails with $3
-# and keeps the screen it found beside the other screenshots.
-key_to() {
-  press_until "$1" screen_is "$2" && return 0
-  cp "$WORK/now.png" "$SHOTS_DIR/$(basename "$0" .sh)_unexpected.png"
-  fail "$3"
-}
+# The key $1 brings the game to the screen of the screenshot $2, or the test fails with $3.
+key_to() { press_until "$1" screen_is "$2" || fail_on_screen "$3"; }
 
 # The key $1 moves the menu cursor to the row at menu y $2 whose text starts at menu x $3.
 key_to_row() {
-  press_until "$1" cursor_on "$2" "$3" && return 0
-  cp "$WORK/now.png" "$SHOTS_DIR/$(basename "$0" .sh)_unexpected.png"
-  fail "$1 did not move the menu cursor to the row at y $2"
+  press_until "$1" cursor_on "$2" "$3" || fail_on_screen "$1 did not move the menu cursor to the row at y $2"
 }
 
 # The value of a keyword line of the settings file.
