@@ -124,6 +124,7 @@ private:
     bool CanEnter(MXLMap& map, float col, float row) const;
     void WeaponKeys();
     void Attack();
+    void CastRune();
     float FloorStep(MXLMap& map, int cx, int cy);
     void CellEffects(MXLMap& map, int cx, int cy);
     void LateEasing(float base);

@@ -353,3 +353,54 @@ TEST_F(PlayerMoveTest, EnemyShotsHurtOwnBoltsDoNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys 1, 2, 3 and the left button, through whole frames (the weapon is stepped as
+// RenderWeapon steps it).
+TEST_F(PlayerMoveTest, WeaponKeysAndSwingTiming) {
+    Placed(3, -3);
+    auto frame = [this] {
+        player.Simulate(map);
+        player.StepWeapon();
+    };
+
+    input.keys = {Key::Num2};  // the sword is in hand already
+    frame();
+    EXPECT_FALSE(player.swapWep);
+    input.keys = {Key::Num1, Key::Num3};  // the first key that starts a change wins
+    frame();
+    EXPECT_TRUE(player.swapWep);
+    EXPECT_EQ(player.weapon_next, 0);
+    input.keys = {};
+    input.leftButton = true;  // no swing while the weapon changes
+    for (int f = 0; f < 16; ++f) {
+        frame();
+        EXPECT_EQ(player.attacking, 0);
+    }
+    input.leftButton = false;
+    for (int f = 0; f < 40 && player.rwep_offset != 0; ++f) frame();
+    EXPECT_EQ(player.weapon_current, 0);
+    EXPECT_EQ(player.damage, 10);
+
+    // Held at attack speed 2: a swing starts, the fists alternate, and the next swing waits
+    // for the 100-point cooldown (50 frames).
+    input.leftButton = true;
+    std::vector<int> starts;
+    std::vector<int> alternates;
+    for (int f = 0; f < 120; ++f) {
+        const int before = player.attacking;
+        player.Simulate(map);
+        if (player.attacking == 10 && before != 10) {
+            starts.push_back(f);
+            alternates.push_back(player.alternate);
+        }
+        player.StepWeapon();
+    }
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[1] - starts[0], 50);
+    EXPECT_EQ(starts[2] - starts[1], 50);
+    EXPECT_EQ(alternates, (std::vector<int>{0, 1, 0}));
+}
+
+}  // namespace
