@@ -2,7 +2,7 @@
 # A music file named by the asset list that is not there ends the game through the music
 # stream's message box: entering play builds level 1, whose music trigger plays music 1;
 # the box shows the error, takes the keyboard, and once Return dismisses it the game ends
-# with a failing status, without its orderly shut-down.
+# with status 1, without its orderly shut-down.
 source "$E2E_LIB"
 source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
 
@@ -47,8 +47,10 @@ echo "box: ${dark%.*} dark pixels"
 
 press Return
 wait_game_exit 30
-[ "$GAME_STATUS" != 0 ] || fail "exit status 0 after the music error"
+[ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS after the music error"
 box_shown && fail "the box is still shown"
 grep -q '^# written by the test$' "$GAME_DIR/config.dat" || fail "config.dat was rewritten"
-grep -q "WinException" "$GAME_DIR/err.txt" || fail "no word of the uncaught error on standard error"
+grep -qF "Refused music file \"$MISSING\": it cannot be opened" "$GAME_DIR/err.txt" \
+  || fail "no word of the music error on standard error"
+grep -q "terminate called" "$GAME_DIR/err.txt" && fail "the game aborted"
 echo "PASS: the box showed, the game ended with status $GAME_STATUS"

@@ -270,26 +270,6 @@ INSTANTIATE_TEST_SUITE_P(Music, WaveOutputTest,
                              return std::string(info.param.name);
                          });
 
-namespace {
-
-class ScopedUnsetEnv {
-public:
-    explicit ScopedUnsetEnv(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) saved_ = v, had_ = true;
-        unsetenv(name);
-    }
-    ~ScopedUnsetEnv() {
-        if (had_) setenv(name_, saved_.c_str(), 1);
-    }
-
-private:
-    const char* name_;
-    std::string saved_;
-    bool had_ = false;
-};
-
-}  // namespace
-
 // A music name from the asset list that names no file: the playing music is stopped
 // and deleted first, then the stream's error shows; without a display its caption and
 // message go to standard error, and the error is thrown on to the caller.
@@ -308,6 +288,7 @@ TEST(MissingMusicTest, PlayMusicStopsTheOldMusicThenReportsAndThrows) {
     testing::internal::CaptureStderr();
     EXPECT_THROW(Assets::PlayMusic(1), WinException);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Refused music file \"./music/gone.vgm\": it cannot be opened\n"
               "Qombe: Exception Thrown!\nCouldn't load ./music/gone.vgm!\n");
     EXPECT_EQ(Assets::myEmuStream, nullptr);
 
