@@ -1,5 +1,6 @@
 # Helpers for running the real game under its own Xvfb. Source it from a test script.
-# Environment from CTest: GAME, GAMEDATA_DIR, SHOTS_DIR, XCLOSE.
+# Environment from CTest: GAME, GAMEDATA_DIR, SHOTS_DIR, XCLOSE, and LEVELC with its
+# LEVEL_TEXTURES list for tests that make a level of their own.
 set -euo pipefail
 
 WORK="$(mktemp -d /tmp/vardrun-e2e.XXXXXX)"
