@@ -74,7 +74,7 @@ protected:
     // The construction every kind shares: position, health, kind number and pose sprites.
     void Setup(float x, float y, float z, int health, int kind, const PoseSet& poses);
 
-    // The steps the kinds' updates are made of, in the order they are listed there.
+    // The steps the kinds' updates are made of.
     // Squared distance in the x/z plane between this enemy's corner and the player's.
     float DistanceSQR(const tPlayer& p) const;
     // Pays `xp` once when hp has run out and shows the death pose; true while dead (the
@@ -85,6 +85,8 @@ protected:
     enum class MeleeRule { Raw, Scaled };
     // The player's swing, while it lasts and unless the last one still shows.
     void MeleeHit(tPlayer& p, MeleeRule rule);
+    // Once the cooldown has run out the player takes a hit (it may dodge); until then the
+    // cooldown runs.
     void Strike(tPlayer& p, int damage, int cooldownValue);
     // The four axis moves toward the player, each only onto ground that can be walked.
     void MoveToward(const tPlayer& p, const MXLMap& map, float probe, float step);
@@ -93,6 +95,7 @@ protected:
     // Toward the player by `step` along each axis, easing onto the floor; no step of 2 or
     // more up or down.
     void EasedChase(const tPlayer& p, MXLMap& map, float step, FloorRow row);
+    // The hurt pose before the attack pose before walking or standing.
     void ChoosePose(Sprite* attackPose);
     enum class Growls { Caster, Chaser };
     void Growl(Growls kind);
