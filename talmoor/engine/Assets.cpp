@@ -224,13 +224,11 @@ GameObject* Assets::Instantiate(int index, int x, int y) {
 void Assets::LoadPack(const std::string& name) { packfile.LoadMPK(name); }
 
 void Assets::UnlockBonusFiles() {
-    for (const char* name : kBonusFiles) packfile.Write(name);
-    // "./stuff/" is not created: when it is missing the files stay where they were written.
-    const std::filesystem::path stuff("./stuff");
-    for (const char* name : kBonusFiles) {
-        std::error_code ignored;
-        std::filesystem::rename(std::filesystem::path(".") / name, stuff / name, ignored);
-    }
+    // Written straight into "./stuff/", made when missing, so that nothing outside it is
+    // written or replaced. When it cannot be made the pack reports each failed write.
+    std::error_code ignored;
+    std::filesystem::create_directory("stuff", ignored);
+    for (const char* name : kBonusFiles) packfile.Write(name, "stuff");
 }
 
 void Assets::Destroy() {

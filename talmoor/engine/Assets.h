@@ -62,7 +62,7 @@ public:
     // Reads the asset list; throws Exception when it cannot be opened.
     static void LoadList(const std::string& fname);
     static void LoadPack(const std::string& name);
-    // Extracts the bonus texts from the pack and moves them into "./stuff/".
+    // Writes the bonus texts from the pack into "./stuff/", making the folder when missing.
     static void UnlockBonusFiles();
     // Takes ownership of a prototype object of the 2D room layer; returns its index.
     static int AddObject(GameObject* obj);

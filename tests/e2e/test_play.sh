@@ -10,19 +10,6 @@ start_game
 enter_play
 cp "$WORK/level.png" "$SHOTS_DIR/play_level.png"
 
-# Mouse look. The game reads the cursor and puts it back in the middle every frame, so a
-# move that lands in between is lost on a slow machine: nudge until the view changes.
-look() {
-  local i
-  for i in $(seq 10); do
-    x_retry xdotool mousemove_relative -- "$1" "$2"
-    sleep 0.3
-    grab now
-    [ "$(diff_pixels "$3" "$WORK/now.png")" -gt $SCREEN_CHANGE ] && { wait_screen_still; return 0; }
-  done
-  fail "the view did not follow the mouse ($1, $2)"
-}
-
 # Looking up shows more of the ceiling; turning right swings the walls round.
 look 0 -60 "$WORK/level.png"
 shot play_look_up

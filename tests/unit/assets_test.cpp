@@ -301,7 +301,7 @@ TEST_F(AssetsTest, PrototypesYieldPlainCopiesAndBadIndicesNone) {
     EXPECT_EQ(EntryText(Lines(ReadFile("game.log"))[6]), "[ASSETS] Removed 2 objects from memory...");
 }
 
-TEST_F(AssetsTest, UnlockBonusFiles) {
+TEST_F(AssetsTest, UnlockBonusFilesWritesStraightIntoStuff) {
     const char* names[] = {"Developers Notes.txt", "Design.txt", "Level Editing Readme.txt"};
     ASSERT_EQ(
         WritePack("game.mpk", {{names[0], "notes"}, {names[1], "design"}, {names[2], "readme"}}),
@@ -309,21 +309,41 @@ TEST_F(AssetsTest, UnlockBonusFiles) {
     testing::internal::CaptureStdout();
     Assets::LoadPack("game.mpk");
     testing::internal::GetCapturedStdout();
+    // Files of those names beside the game are the player's own and stay as they are.
+    WriteFile("Design.txt", "mine");
 
-    // Without "./stuff/" the files stay in the working folder and no folder is made.
+    // "./stuff/" is made when missing.
     Assets::UnlockBonusFiles();
-    EXPECT_FALSE(fs::exists("stuff"));
-    for (const char* name : names) EXPECT_TRUE(fs::exists(name)) << name;
-
-    // With it, they are moved in, replacing older copies.
-    fs::create_directory("stuff");
-    WriteFile("stuff/Design.txt", "old");
-    Assets::UnlockBonusFiles();
-    for (const char* name : names) {
-        EXPECT_FALSE(fs::exists(name)) << name;
-        EXPECT_TRUE(fs::exists(fs::path("stuff") / name)) << name;
-    }
+    ASSERT_TRUE(fs::is_directory("stuff"));
+    EXPECT_EQ(ReadFile("stuff/Developers Notes.txt"), "notes");
     EXPECT_EQ(ReadFile("stuff/Design.txt"), "design");
+    EXPECT_EQ(ReadFile("stuff/Level Editing Readme.txt"), "readme");
+    EXPECT_EQ(ReadFile("Design.txt"), "mine");
+    EXPECT_FALSE(fs::exists("Developers Notes.txt"));
+    EXPECT_FALSE(fs::exists("Level Editing Readme.txt"));
+
+    // An existing folder is used as it is; older copies are replaced, other files kept.
+    WriteFile("stuff/Design.txt", "old");
+    WriteFile("stuff/keep.txt", "keep");
+    Assets::UnlockBonusFiles();
+    EXPECT_EQ(ReadFile("stuff/Design.txt"), "design");
+    EXPECT_EQ(ReadFile("stuff/keep.txt"), "keep");
+}
+
+TEST_F(AssetsTest, UnlockBonusFilesReportsWhenStuffCannotBeMade) {
+    ASSERT_EQ(WritePack("game.mpk", {{"Design.txt", "design"}}), "");
+    testing::internal::CaptureStdout();
+    Assets::LoadPack("game.mpk");
+    testing::internal::GetCapturedStdout();
+    WriteFile("stuff", "a file, not a folder");
+
+    testing::internal::CaptureStdout();
+    Assets::UnlockBonusFiles();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Developers Notes.txt not found in PAK!\nCouldn't write Design.txt!\n"
+              "Level Editing Readme.txt not found in PAK!\n");
+    EXPECT_EQ(ReadFile("stuff"), "a file, not a folder");
+    EXPECT_FALSE(fs::exists("Design.txt"));
 }
 
 TEST_F(AssetsTest, UnlockBonusFilesWithoutPackEntries) {
