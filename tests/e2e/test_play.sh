@@ -53,4 +53,10 @@ close_window
 wait_game_exit 30
 [ "$GAME_STATUS" = 0 ] || fail "game exited with status $GAME_STATUS"
 grep -q "^Player Start: " "$GAME_DIR/out.txt" || fail "the level was not built"
+# The engine's room layer and trigger regions stay idle in play: none of their lines, and
+# the release at exit counts no prototype objects.
+! grep -qE '^(Added instance of |Setting room|Scanning map|Instance ID: |Collision between |Use key hit!|SectorEffect \()' \
+  "$GAME_DIR/out.txt" || fail "the room layer or a trigger region spoke"
+grep -qE '^\[ASSETS\] \([0-9:]+\) - Removed 0 objects from memory\.\.\.$' "$GAME_DIR/game.log" ||
+  fail "no release of 0 objects in game.log"
 echo PASS
