@@ -81,9 +81,6 @@ inline bool BlocksWalking(int32_t kind) {
 
 inline bool IsLava(int32_t kind) { return kind == 4 || kind == 8; }
 
-inline bool IsEnemy(int32_t o) { return NameOf(kEnemies, o) != nullptr; }
-inline bool IsItem(int32_t o) { return NameOf(kItems, o) != nullptr; }
-
 inline bool IsDoorCode(int32_t hi) { return hi >= kSplitVertical && hi <= kHiddenHorizontal; }
 inline bool IsHorizontalDoor(int32_t hi) { return hi == kSplitHorizontal || hi == kHiddenHorizontal; }
 
