@@ -216,14 +216,17 @@ bool SightClear(const MXLMap& map, const MXVector& from, float px, float pz) {
     const float dx = px - from.x, dz = -pz - from.z;
     const float hl = std::fabs(dx), vl = std::fabs(dz);
     const float length = hl > vl ? hl : vl;
-    const int steps = static_cast<int>(length);
     // Closer than one step (also on the very same spot) no point lies between.
-    if (steps == 0) return true;
+    if (!(length >= 1)) return true;
     const float deltax = dx / length, deltay = dz / length;
+    const float w = static_cast<float>(map.GetWidth()), h = static_cast<float>(map.GetHeight());
     float x1 = from.x + 0.5f, y1 = from.z + 0.5f;
-    for (int i = 0; i < steps; ++i) {
+    for (int step = 1; step <= length; ++step) {
         x1 += deltax;
         y1 += deltay;
+        // Off the grid and moving away from it no later point can lie on it: a player
+        // however far away costs no more than the width of the map.
+        if ((deltax >= 0 ? x1 >= w : x1 <= -w) || (deltay >= 0 ? y1 >= h : y1 <= -h)) break;
         const int col = std::abs(static_cast<int>(x1));
         const int row = std::abs(static_cast<int>(y1));
         if (col >= map.GetWidth() || row >= map.GetHeight()) continue;

@@ -109,6 +109,10 @@ TEST(SightTest, NearOrEqualPointsAreClearAndPointsOffTheGridAreSkipped) {
     // pixels they would fall into the wall of the next row.
     EXPECT_TRUE(SightClear(map, MXVector(3, 0, 1), 8, -1));
     EXPECT_FALSE(SightClear(map, MXVector(3, 0, 1), 3, -4));  // across the wall of row 2
+    // A player however far away: the scan ends where the line leaves the grid for good.
+    EXPECT_TRUE(SightClear(map, MXVector(3, 0, 1), 3e38f, -1));
+    EXPECT_FALSE(SightClear(map, MXVector(3, 0, 1), 3, 3e38f));
+    EXPECT_FALSE(SightClear(map, MXVector(3, 0, 1), -3e38f, -1.5f));  // the west wall
 }
 
 TEST_F(EnemyTest, OutOfSightAWalkerDoesNothingAndBoltsAndSwingsPassIt) {
