@@ -5,7 +5,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
 
 fresh_game_dir
 # The hall replaces the first level. The player looks west along row 2, straight at the
-# grunt 10 cells away, which comes at it.
+# grunt 10 cells away, which comes at it. The exit behind the grunt is only there because
+# a level needs a way on.
 cat >"$WORK/arena.txt" <<'LEVEL'
 name Grunt Hall
 legend
@@ -21,6 +22,7 @@ grid
 end
 start 12 2 heading=0
 enemy 2 2 grunt
+exit 1 1 0
 LEVEL
 "$LEVELC" "$WORK/arena.txt" "$LEVEL_TEXTURES" "$GAME_DIR/maps/arena.map" >/dev/null ||
   fail "the hall does not compile"
