@@ -29,6 +29,15 @@ fresh_game_dir() {
   rm -f "$GAME_DIR"/*.log "$GAME_DIR"/log.txt "$GAME_DIR"/save.dat
 }
 
+# Compiles the level source $1 into the data copy in place of the first level.
+first_level() {
+  local name
+  name=$(basename "$1" .txt)
+  "$LEVELC" "$1" "$LEVEL_TEXTURES" "$GAME_DIR/maps/$name.map" >/dev/null ||
+    fail "the level $name does not compile"
+  sed -i "0,/^map /s|^map .*|map ./maps/$name.map|" "$GAME_DIR/medres.txt"
+}
+
 # Starts an X server of its own on a display number it picks itself: WIDTHxHEIGHT
 # (default 640x480). Xvfb reports the number once it is ready to take clients.
 start_xvfb() {

@@ -24,16 +24,11 @@ start 12 2 heading=0
 enemy 2 2 grunt
 exit 1 1 0
 LEVEL
-"$LEVELC" "$WORK/arena.txt" "$LEVEL_TEXTURES" "$GAME_DIR/maps/arena.map" >/dev/null ||
-  fail "the hall does not compile"
-sed -i '0,/^map /s|^map .*|map ./maps/arena.map|' "$GAME_DIR/medres.txt"
+first_level "$WORK/arena.txt"
 
 start_xvfb
 start_game
-wait_intro
-grab intro
-key_leaves space "$WORK/intro.png"
-cp "$WORK/now.png" "$WORK/title.png"
+to_title
 # SINGLE PLAYER; the grunt is seen as soon as the build fade is over, still far off.
 press_until Return screen_differs "$WORK/title.png" || fail "Return did not start a game"
 wait_bright

@@ -58,10 +58,7 @@ wait_game_exit 30
 
 # Started again: LOAD GAME on the title menu puts the player back where the game was saved.
 start_game
-wait_intro
-grab intro
-key_leaves space "$WORK/intro.png"
-cp "$WORK/now.png" "$WORK/title.png"
+to_title
 key_to_row Down 100 84
 key_leaves Return "$WORK/title.png"
 wait_screen_still
