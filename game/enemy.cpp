@@ -19,7 +19,7 @@
 namespace {
 
 const PoseSet kGruntPoses = {
-    {"ENM_GRUNT", 1, 0},     {"ENM_GRUNT_WALK", 19, 0.25f},    {"ENM_GRUNT_HURT", 1, 1},
+    {"ENM_GRUNT", 1, 0},         {"ENM_GRUNT_WALK", 19, 0.25f},  {"ENM_GRUNT_HURT", 1, 1},
     {"ENM_GRUNT_DIE", 4, 0.25f}, {"ENM_GRUNT_ATTACK", 1, 0.25f},
 };
 
@@ -45,7 +45,7 @@ void Enemy::Setup(float x, float y, float z, int health, int kind, const PoseSet
     soundrep = FirstGrowl();
     stand = NewPose(poses.stand);
     walk = NewPose(poses.walk);
-    hit = new Sprite(poses.hit.ident, poses.hit.frames);
+    hit = NewPose(poses.hit);
     dead = NewPose(poses.dead);
     dead->SetLoop(false);  // plays once and rests on its last frame
     attack = NewPose(poses.attack);
@@ -122,8 +122,8 @@ void Enemy::MoveToward(const tPlayer& p, const MXLMap& map, float probe, float s
 void Enemy::EasedChase(const tPlayer& p, MXLMap& map, float step, FloorRow row) {
     isMoving = true;
     const int nrx = TruncToInt(std::fabs(pos.x + 0.5f));
-    const int nry = TruncToInt(row == FloorRow::Behind ? std::fabs(0.5f - pos.z)
-                                                       : std::fabs(-pos.z - 0.5f));
+    const int nry =
+        TruncToInt(row == FloorRow::Behind ? std::fabs(0.5f - pos.z) : std::fabs(-pos.z - 0.5f));
     // Off the grid there is no floor to ease onto: the enemy keeps its height.
     const _TSTile* cell = CellAt(map, nrx, nry);
     const float base = cell ? static_cast<float>(cell->e - 32) : pos.y;
@@ -239,13 +239,21 @@ Enemy* NewEnemyForCell(const _TSTile& cell, int ix, int iy) {
     const float x = static_cast<float>(ix), y = static_cast<float>(cell.e - 32),
                 z = static_cast<float>(iy);
     switch (cell.o) {
-    case 1: return new EnemyGargoyle(x, y, z);
-    case 2: return new Enemy(x, y, z);
-    case 10: return new EnemyGarmage(x, y, z);
-    case 17: return new EnemyAberrant(x, y, z, cell.lo == 1);
-    case 18: return new EnemyDeathKnight(x, y, z);
-    case 19: return new EnemyGruntHoodie(x, y, z);
-    case 20: return new EnemyGruntNinja(x, y, z);
-    default: return nullptr;
+        case 1:
+            return new EnemyGargoyle(x, y, z);
+        case 2:
+            return new Enemy(x, y, z);
+        case 10:
+            return new EnemyGarmage(x, y, z);
+        case 17:
+            return new EnemyAberrant(x, y, z, cell.lo == 1);
+        case 18:
+            return new EnemyDeathKnight(x, y, z);
+        case 19:
+            return new EnemyGruntHoodie(x, y, z);
+        case 20:
+            return new EnemyGruntNinja(x, y, z);
+        default:
+            return nullptr;
     }
 }

@@ -33,9 +33,9 @@ enum class FloorRow {
 // column, pos.y the height of the feet, pos.z the row (world z is -pos.z). pos is the
 // corner of the spawn cell; the enemy is drawn over that cell's centre.
 class Enemy {
-public:
+   public:
     MXVector pos;
-    float rotation = 0;  // nothing turns an enemy
+    float rotation = 0;     // nothing turns an enemy
     Sprite* spr = nullptr;  // the pose on show; one of the pose sprites below
     Sprite* stand = nullptr;
     Sprite* walk = nullptr;
@@ -46,8 +46,8 @@ public:
     bool isAttacking = false;
     bool isHit = false;
     bool isDead = false;
-    int hp = 0;        // 0 or less: dying or dead; see kLoadedDead and kWinMarker
-    int atk = 0;       // frames left in the attack pose
+    int hp = 0;   // 0 or less: dying or dead; see kLoadedDead and kWinMarker
+    int atk = 0;  // frames left in the attack pose
     int atkmode = 0;
     int projtype = 0;
     int cooldown = 10;  // frames until the next strike or shot
@@ -68,7 +68,7 @@ public:
     // step; p's camera is placed again afterwards.
     virtual void Render(tPlayer* p);
 
-protected:
+   protected:
     // The base part of every other kind; the kind's constructor calls Setup.
     Enemy();
     // The construction every kind shares: position, health, kind number and pose sprites.

@@ -7,7 +7,7 @@
 namespace {
 
 const PoseSet kGarmagePoses = {
-    {"ENM_GARMAGE", 6, 0},         {"ENM_GARMAGE_WALK", 8, 0.1f},     {"ENM_GARMAGE_HURT", 1, 1},
+    {"ENM_GARMAGE", 6, 0},         {"ENM_GARMAGE_WALK", 8, 0.1f},    {"ENM_GARMAGE_HURT", 1, 1},
     {"ENM_GARMAGE_DIE", 13, 0.1f}, {"ENM_GARMAGE_ATTACK", 5, 0.25f},
 };
 

@@ -3,7 +3,7 @@
 
 // The garmage: a caster of dark bolts.
 class EnemyGarmage : public Enemy {
-public:
+   public:
     EnemyGarmage(float x, float y, float z);
     ~EnemyGarmage() override = default;
     void Update(tPlayer& player, MXLMap& map) override;
@@ -11,7 +11,7 @@ public:
 
 // The hoodie grunt: a caster of ice bolts.
 class EnemyGruntHoodie : public Enemy {
-public:
+   public:
     EnemyGruntHoodie(float x, float y, float z);
     ~EnemyGruntHoodie() override = default;
     void Update(tPlayer& player, MXLMap& map) override;

@@ -25,7 +25,7 @@ const PoseSet kAberrantPoses = {
 };
 
 const PoseSet kDeathKnightPoses = {
-    {"ENM_DEATHK", 1, 0},        {"ENM_DEATHK_WALK", 8, 0.1f},       {"ENM_DEATHK_HURT", 1, 1},
+    {"ENM_DEATHK", 1, 0},        {"ENM_DEATHK_WALK", 8, 0.1f},      {"ENM_DEATHK_HURT", 1, 1},
     {"ENM_DEATHK_DIE", 7, 0.1f}, {"ENM_DEATHK_ATK_MELEE", 9, 0.5f},
 };
 
@@ -78,8 +78,8 @@ std::optional<MXVector> EnemyAberrant::KeyDrop(MXLMap& map) {
     if (!dropkey) return std::nullopt;
     dropkey = false;
     if (hp == kLoadedDead) return std::nullopt;
-    const _TSTile* cell = CellAt(map, TruncToInt(std::fabs(pos.x + 0.5f)),
-                                 TruncToInt(std::fabs(0.5f - pos.z)));
+    const _TSTile* cell =
+        CellAt(map, TruncToInt(std::fabs(pos.x + 0.5f)), TruncToInt(std::fabs(0.5f - pos.z)));
     // Off the grid the key lies on the aberrant's own floor.
     const float floor = cell ? static_cast<float>(cell->e - 32) : pos.y;
     return MXVector(pos.x + 0.5f, floor + 1, pos.z + 0.5f);

@@ -5,7 +5,7 @@
 
 // The gargoyle: a stone chaser that strikes hard.
 class EnemyGargoyle : public Enemy {
-public:
+   public:
     EnemyGargoyle(float x, float y, float z);
     ~EnemyGargoyle() override = default;
     void Update(tPlayer& player, MXLMap& map) override;
@@ -14,7 +14,7 @@ public:
 // The aberrant: a slow, tall chaser; one spawned on a cell with the key flag drops the
 // golden key when it dies.
 class EnemyAberrant : public Enemy {
-public:
+   public:
     bool dropkey;
 
     EnemyAberrant(float x, float y, float z, bool dropsKey);
@@ -32,7 +32,7 @@ public:
 // The death knight, the final boss: a chaser that also casts chaos bolts. Once its death
 // has played it darkens the screen and sets the player's win.
 class EnemyDeathKnight : public Enemy {
-public:
+   public:
     int alt = 0;  // 1 while the last attack was a bolt: the attack pose is then attack2
     Sprite* attack2 = nullptr;  // the casting pose, owned
 
@@ -40,7 +40,7 @@ public:
     ~EnemyDeathKnight() override;
     void Update(tPlayer& player, MXLMap& map) override;
 
-private:
+   private:
     void WinFade(tPlayer& p);
     void CastChaosBolt(const tPlayer& p);
 };

@@ -36,8 +36,7 @@ void Enemy::WalkerUpdate(tPlayer& p, MXLMap& map, int xp, int strikeDamage) {
 void Enemy::WalkerChase(const tPlayer& p, MXLMap& map) {
     isMoving = true;
     // The floor of the corner's cell, however far up or down; off the grid there is none.
-    const _TSTile* cell =
-        CellAt(map, TruncToInt(std::fabs(pos.x)), TruncToInt(std::fabs(pos.z)));
+    const _TSTile* cell = CellAt(map, TruncToInt(std::fabs(pos.x)), TruncToInt(std::fabs(pos.z)));
     if (cell) pos.y = static_cast<float>(cell->e - 32);
     MoveToward(p, map, 1.05f, 0.05f);
 }

@@ -3,7 +3,7 @@
 
 // The ninja grunt: a grunt that strikes twice as hard and is worth three times as much.
 class EnemyGruntNinja : public Enemy {
-public:
+   public:
     EnemyGruntNinja(float x, float y, float z);
     ~EnemyGruntNinja() override = default;
     void Update(tPlayer& player, MXLMap& map) override;

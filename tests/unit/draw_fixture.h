@@ -11,7 +11,7 @@
 #include "play_fixture.h"
 
 class DrawTest : public ::testing::Test {
-protected:
+   protected:
     TempDir dir;
     std::unique_ptr<ScopedChdir> cd;
     Engine* engine = nullptr;

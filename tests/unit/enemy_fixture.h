@@ -23,6 +23,7 @@ struct KindSpec {
     std::vector<PoseStrip> poses;  // stand, walk, hit, dead, attack (, the boss's attack2)
 };
 
+// clang-format off
 inline const std::vector<KindSpec>& Kinds() {
     static const std::vector<KindSpec> kinds = {
         {"grunt", 2, [](float x, float y, float z) { return new Enemy(x, y, z); }, 60, 0, 10,
@@ -56,6 +57,7 @@ inline const std::vector<KindSpec>& Kinds() {
     };
     return kinds;
 }
+// clang-format on
 
 // Every image an enemy asks for: the kinds' poses and the casters' and the boss's bolts.
 inline void RegisterEnemyImages() {
@@ -75,20 +77,20 @@ struct EnemyImages {
 
 // A fresh projectile list for one test, the old one put back afterwards.
 class ScopedProjectiles {
-public:
+   public:
     ScopedProjectiles() : old_(g_tprojectiles) { g_tprojectiles = new tProjectiles; }
     ~ScopedProjectiles() {
         delete g_tprojectiles;
         g_tprojectiles = old_;
     }
 
-private:
+   private:
     tProjectiles* old_;
 };
 
 // A fresh enemy list for one test, the old one put back afterwards.
 class ScopedEnemyList {
-public:
+   public:
     ScopedEnemyList() : list_(g_elist), count_(g_ecount) { initEnemyList(); }
     ~ScopedEnemyList() {
         destroyEnemyList();
@@ -96,7 +98,7 @@ public:
         g_ecount = count_;
     }
 
-private:
+   private:
     Enemy** list_;
     int count_;
 };
@@ -104,7 +106,7 @@ private:
 // A player who neither dodges nor defends, with health to spare, in an open room of 40 by
 // 24 cells walled all round; enemies and the player are placed by column and row.
 class EnemyTest : public ::testing::Test {
-protected:
+   protected:
     EnemyImages images;
     ScriptedInput input;
     tPlayer player;
@@ -142,8 +144,8 @@ protected:
 
     // A bolt lying at a column and row (row space).
     t_projectile* Bolt(float col, float row, int damage, int owner = 0) {
-        auto* p = new t_projectile(MXVector(col, 1, row), MXVector(), owner, damage, 0.2f, 100,
-                                   nullptr);
+        auto* p =
+            new t_projectile(MXVector(col, 1, row), MXVector(), owner, damage, 0.2f, 100, nullptr);
         g_tprojectiles->Add(p);
         return p;
     }

@@ -11,8 +11,8 @@
 #include <set>
 
 #include "audio_fixtures.h"
-#include "engine_ext/AudioDevice.h"
 #include "enemy_fixture.h"
+#include "engine_ext/AudioDevice.h"
 #include "talmoor/engine/Sprite.h"
 
 namespace {
@@ -75,9 +75,10 @@ TEST_F(EnemyTest, EveryKindStrikesOrShootsOnItsOwnTimer) {
         bool shoots;
     };
     const Case cases[] = {
-        {5, 11, 101, false},  {10, 11, 101, false}, {8, 11, 71, true}, {5, 11, 71, true},
-        {15, 11, 101, false}, {15, 11, 101, false},
-        {15, 6, 86, false},  // the boss's cooldown also runs in its sight step: 2 a frame
+        {5, 11, 101, false},  {10, 11, 101, false}, {8, 11, 71, true},  {5, 11, 71, true},
+        {15, 11, 101, false}, {15, 11, 101, false}, {15, 6, 86, false},  // the boss's cooldown also
+                                                                         // runs in its sight step:
+                                                                         // 2 a frame
     };
     for (size_t i = 0; i < Kinds().size(); ++i) {
         const KindSpec& k = Kinds()[i];
@@ -158,7 +159,8 @@ TEST_F(EnemyTest, CastersShootThroughWallsAndCloseInOnlyBetweenSevenAndSixteenUn
         float playerCol;
         bool moves, shoots;
     };
-    const Case cases[] = {{15, false, true}, {18, true, true}, {25, true, false}, {26, false, false}};
+    const Case cases[] = {
+        {15, false, true}, {18, true, true}, {25, true, false}, {26, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playerCol);
         ClearBolts();
@@ -274,7 +276,7 @@ TEST_F(EnemyTest, TheBossCastsAtRangeThenWaitsItsCooldown) {
 
 // The fade overlay as the test found it is put back afterwards.
 class BossWinTest : public EnemyTest {
-protected:
+   protected:
     Engine& engine = TestEngine();
     const float alpha = engine.ff_alpha;
     const int phase = engine.ff_phase;
@@ -307,7 +309,7 @@ TEST_F(BossWinTest, ItsDeathPlaysThenTheScreenDarkensThenTheWinIsSet) {
     const int won = FramesUntilWon(boss, 200, &firstFade);
     EXPECT_EQ(player.xp, 1000);
     EXPECT_TRUE(boss.dead->IsLastFrame());
-    EXPECT_GE(firstFade, 55);  // the 7 death frames at a tenth of a frame each
+    EXPECT_GE(firstFade, 55);        // the 7 death frames at a tenth of a frame each
     EXPECT_EQ(won - firstFade, 20);  // 20 darkening steps, the 21st finds it black
     EXPECT_EQ(boss.hp, kWinMarker);
     EXPECT_EQ(engine.ff_phase, 1);
@@ -398,7 +400,7 @@ TEST_F(EnemyTest, TheAberrantDropsOneKeyWhereItDiesOnlyFromTheKeyCell) {
 
 // Sounds through the registry, made by the test and removed afterwards.
 class EnemySoundTest : public EnemyTest {
-protected:
+   protected:
     bool audio = AudioDeviceAvailable() && Assets::ls_sounds.empty();
     const bool wasOn = Assets::sound;
 

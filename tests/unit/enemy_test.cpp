@@ -1,8 +1,7 @@
 // The enemy base and the enemy list: the list's slots, the sight scan, bolts and swings,
 // death, the walker's chase, the spawn from the map's codes and the quad on screen.
-#include <gtest/gtest.h>
-
 #include <GL/glu.h>
+#include <gtest/gtest.h>
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/OpenGL.hpp>
@@ -81,7 +80,7 @@ TEST(SightTest, CellsThatBlockWalkingBlockSight) {
         char cell;
         bool clear;
     };
-    const Case cases[] = {{'.', true}, {'~', true}, {'^', true}, {'X', true}, {'T', true},
+    const Case cases[] = {{'.', true},  {'~', true},  {'^', true},  {'X', true}, {'T', true},
                           {'#', false}, {'D', false}, {'L', false}, {'|', false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.cell));
@@ -92,7 +91,7 @@ TEST(SightTest, CellsThatBlockWalkingBlockSight) {
         grid.LoadInto(map, dir, "line.map");
         EXPECT_EQ(SightClear(map, MXVector(1, 0, 1), 5, -1), c.clear);
         EXPECT_EQ(SightClear(map, MXVector(5, 0, 1), 1, -1), c.clear);  // both ways
-        EXPECT_TRUE(SightClear(map, MXVector(1, 0, 1), 2, -1));  // one step: short of it
+        EXPECT_TRUE(SightClear(map, MXVector(1, 0, 1), 2, -1));         // one step: short of it
     }
 }
 
@@ -195,9 +194,9 @@ TEST_F(EnemyTest, ASwingHitsEveryEnemyInReachOncePerSwing) {
         for (Enemy* e : all) e->Update(player, map);
         --player.attacking;
     }
-    EXPECT_EQ(front.hp, 40);   // the sword's damage as it is
-    EXPECT_EQ(behind.hp, 40);  // behind the player too: there is no facing test
-    EXPECT_EQ(far.hp, 60);     // 4 units away
+    EXPECT_EQ(front.hp, 40);    // the sword's damage as it is
+    EXPECT_EQ(behind.hp, 40);   // behind the player too: there is no facing test
+    EXPECT_EQ(far.hp, 60);      // 4 units away
     EXPECT_EQ(garmage.hp, 94);  // the scaled damage, 20 x ATK 1 / 3
     EXPECT_EQ(front.hurt, 10);
 
@@ -245,10 +244,10 @@ TEST_F(EnemyTest, AWalkerStrikesWithinThreeUnitsAndChasesFromThreeToSixteen) {
         bool strikes, moves;
     };
     const Case cases[] = {
-        {12, true, false},      // D = 4
-        {13, false, true},      // D = 9 exactly: chased
-        {25.9f, false, true},   // just within 16 units
-        {26, false, false},     // D = 256: left alone
+        {12, true, false},     // D = 4
+        {13, false, true},     // D = 9 exactly: chased
+        {25.9f, false, true},  // just within 16 units
+        {26, false, false},    // D = 256: left alone
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playerCol);
@@ -322,7 +321,7 @@ TEST_F(EnemyTest, LevelBuilderSpawnsEveryKindFromItsCode) {
 
 // The pose's image drawn in a real window.
 class EnemyDrawTest : public DrawTest {
-protected:
+   protected:
     void SetUp() override {
         DrawTest::SetUp();
         RegisterEnemyImages();
@@ -362,8 +361,9 @@ protected:
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
                 const unsigned char* px = &rgb[(y * 640 + x) * 3];
-                Box* box = px[0] > 200 && px[2] < 50 ? &red : px[2] > 200 && px[0] < 50 ? &blue
-                                                                                     : nullptr;
+                Box* box = px[0] > 200 && px[2] < 50   ? &red
+                           : px[2] > 200 && px[0] < 50 ? &blue
+                                                       : nullptr;
                 if (!box) continue;
                 box->left = std::min(box->left, x);
                 box->right = std::max(box->right, x);
@@ -388,7 +388,7 @@ protected:
 TEST_F(EnemyDrawTest, QuadStandsOnTheFeetOverTheCellCentreFacingTheCamera) {
     player->x = 20;
     player->z = -5;
-    player->ry = 0;  // looking west along row 5
+    player->ry = 0;                                            // looking west along row 5
     player->rx = static_cast<float>(M_PI / 2 / kAngleFactor);  // level
     struct Case {
         const char* what;
