@@ -75,13 +75,13 @@ void InGameView(ShellState& s) {
 
     // A level exit loads the next level in here; the rest of the frame already runs on it.
     player.Update(map);
-    // The enemies update here, after the player. (Comes with the enemies.)
+    UpdateEnemies(player, map);
 
     DrawSky(s);
     s.vx->SetBaseLighting(global_config.gamma / 100.0f);
     renderChunk(*s.vx, &map, player, 0.0f);
     player.SetViewPoint();
-    // The enemies are drawn here. (Comes with the enemies.)
+    RenderEnemies(&player);
 
     if (PressEdge(KeyDown(sf::Keyboard::Escape), s.kbEscape)) {
         stateGameMenu = true;  // the pause menu runs from the next frame

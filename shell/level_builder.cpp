@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/enemy.h"
 #include "game/player.h"
 #include "game/projectiles.h"
+#include "game/render.h"
 #include "shell/overlay.h"
 #include "shell/shell.h"
 #include "talmoor/engine/Assets.h"
@@ -24,13 +26,11 @@ void ReplacePickups() {}
 void DeleteDoors() {}
 
 // Every enemy in the enemy list is deleted, its slot emptied, the count set to 0.
-// (Comes with the enemies.)
-void DeleteEnemies() {}
+void DeleteEnemies() { clearEnemyList(); }
 
 // Object codes 2 grunt, 1 gargoyle, 10 garmage, 17 aberrant (key drop when lo is 1),
-// 18 final boss, 19 hoodie grunt, 20 ninja grunt, at (ix, e - 32, iy). (Comes with the
-// enemies.)
-void SpawnEnemy(const _TSTile& /*cell*/, int /*ix*/, int /*iy*/) {}
+// 18 final boss, 19 hoodie grunt, 20 ninja grunt, at (ix, e - 32, iy).
+void SpawnEnemy(const _TSTile& cell, int ix, int iy) { addEnemy(NewEnemyForCell(cell, ix, iy)); }
 
 // Door codes in hi: 5 and 6 split door, 7 and 8 hidden door (vertical, horizontal), at
 // (ix, e - 29, -iy) with the cell's light. (Comes with the doors.)
