@@ -45,7 +45,6 @@ void PlacePlayer(tPlayer& player, const _TSTile& cell, int ix, int iy) {
     player.y = static_cast<float>(cell.e - 32);
     player.z = static_cast<float>(-iy);
     player.ry = static_cast<float>(cell.lo);
-    std::printf("Player Start: %d %d %d\n", ix, iy, cell.o);
 }
 
 bool InRange(int v, int first, int last) { return v >= first && v <= last; }
@@ -53,7 +52,10 @@ bool InRange(int v, int first, int last) { return v >= first && v <= last; }
 // The cell's tests in the order of the spawn table; a cell can give one object and one
 // door or music trigger.
 void SpawnFromCell(tPlayer& player, const _TSTile& cell, int ix, int iy) {
-    if (cell.o == 0) PlacePlayer(player, cell, ix, iy);
+    if (cell.o == 0) {
+        PlacePlayer(player, cell, ix, iy);
+        std::printf("Player Start: %d %d %d\n", ix, iy, cell.o);
+    }
     if (cell.o == 2 || cell.o == 1 || cell.o == 10) SpawnEnemy(cell, ix, iy);
     if (cell.hi >= 5 && cell.hi <= 8) SpawnDoor(cell, ix, iy);
     if (InRange(cell.o, 3, 9) || InRange(cell.o, 11, 16)) SpawnPickup(cell, ix, iy);
@@ -112,4 +114,12 @@ void BuildLevel(ShellState& s) {
     for (int iy = 0; iy < map.height; ++iy)
         for (int ix = 0; ix < map.width; ++ix)
             SpawnFromCell(player, map.mapdata[iy * map.width + ix], ix, iy);
+}
+
+void PlaceAtStart(tPlayer& player, const MXLMap& map) {
+    for (int iy = 0; iy < map.height; ++iy)
+        for (int ix = 0; ix < map.width; ++ix) {
+            const _TSTile& cell = map.mapdata[iy * map.width + ix];
+            if (cell.o == 0) PlacePlayer(player, cell, ix, iy);
+        }
 }
