@@ -11,6 +11,7 @@
 #include "game/projectiles.h"
 #include "game/render.h"
 #include "shell/config.h"
+#include "shell/credits.h"
 #include "shell/level_builder.h"
 #include "shell/screens.h"
 #include "talmoor/Exception.h"
@@ -84,6 +85,7 @@ void StartUp(ShellState& s) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     s.player = new tPlayer;
+    initEnemyList();
 
     SetMousePosition(320, 240);
 
@@ -122,7 +124,9 @@ void RunFrame(ShellState& s) {
     glDisable(GL_DEPTH_TEST);
     CopySettingsToAssets();
 
-    if (!s.gamestarted)
+    if (s.player->hasWon)
+        CreditsScreen(s);
+    else if (!s.gamestarted)
         IntroScreen(s);
     else if (stateMainMenu && s.inHelp)
         HelpPages(s);
