@@ -146,6 +146,7 @@ struct Timeline {
 // Plays the effect alone, then the music alone, then stops the music, and writes the
 // timeline to "times.txt".
 [[noreturn]] void PlayIntoWaveFile(const SharedDir& dir, const std::string& musicFile) {
+    std::filesystem::current_path(dir.file(""));  // the registry's log entries go there
     const std::string config =
         "[general]\ndrivers = wave\nfrequency = 48000\nchannels = stereo\nsample-type = int16\n"
         "[wave]\nfile = " + dir.file("out.wav") + "\n";

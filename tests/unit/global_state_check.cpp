@@ -69,6 +69,7 @@ std::map<std::string, std::string> Snapshot() {
                        " " + std::to_string(stateGameMenu);
     s["g_tset"] = Pointer(g_tset);
     s["g_tprojectiles"] = Pointer(g_tprojectiles);
+    s["enemy list"] = Pointer(g_elist) + " " + std::to_string(g_ecount);
     s["portal sprites"] = Pointer(spr_portal_world) + " " + Pointer(spr_portal_warp);
     s["working directory"] = std::filesystem::current_path().string();
     std::vector<std::string> files;
