@@ -13,10 +13,16 @@ void FuzzSetUp() {
     if (done) return;
     done = true;
     // Every input is written to a file: in memory where the system has a folder for it.
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path base =
+        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string dir = (base / "vardrun-fuzz-XXXXXX").string();
     if (!mkdtemp(dir.data())) std::abort();
     fs::current_path(dir);
+    static const fs::path folder = dir;
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    });
     for (const char* log : {"Exception.log", "game.log"}) fs::create_symlink("/dev/null", log);
     unsetenv("DISPLAY");
     setenv("ALSOFT_DRIVERS", "null", 1);
