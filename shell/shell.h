@@ -50,5 +50,6 @@ extern Tileset* g_tset;  // a tileset over "terrain" that nothing draws with
 // Copies the settings' switches and volumes into the asset registry.
 void CopySettingsToAssets();
 
-// Start-up, the frame loop and the orderly shut-down. Returns the process status.
+// Start-up, the frame loop and the orderly shut-down; returns 0. An error that ends the
+// program returns 1 after its report, without the orderly shut-down.
 int RunGame();

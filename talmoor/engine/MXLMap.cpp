@@ -46,7 +46,7 @@ void MXLMap::Load(const std::string& filename) {
     ++buildRequest;
     Release();
 
-    FilePtr file(std::fopen(filename.c_str(), "rb"));
+    FilePtr file = OpenRegularFile(filename);
     if (!file) throw Exception(this, "Unable to load '" + filename + "'...");
     FILE* fp = file.get();
     mapName = filename;
