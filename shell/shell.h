@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
 #include <fstream>
+#include <vector>
 
+class Door_Split;
 class Engine;
 class MXLMap;
 class Sprite;
@@ -43,6 +45,8 @@ extern bool stateMainMenu;
 extern bool stateGameMenu;
 extern std::ofstream lout;
 extern Tileset* g_tset;  // a tileset over "terrain" that nothing draws with
+// The doors of the current level, both kinds; owned. Filled by the level builder.
+extern std::vector<Door_Split*> list_doors;
 
 // Copies the settings' switches and volumes into the asset registry.
 void CopySettingsToAssets();

@@ -20,7 +20,7 @@ protected:
     TempDir dir;
     MXLMap map;
     ShellState s;
-    tProjectiles* savedProjectiles = g_tprojectiles;
+    ScopedWorld world;
 
     // Two levels told apart by their player starts.
     GridMap first{{"#####", "#...#", "#...#", "#####"}};
@@ -39,11 +39,6 @@ protected:
         RegisterImages({"terrain"});
         s.map = &map;
         s.player = &player;
-        g_tprojectiles = nullptr;  // the builder replaces (deletes) the list it finds
-    }
-    ~LevelBuilderTest() override {
-        delete g_tprojectiles;
-        g_tprojectiles = savedProjectiles;
     }
 
     // Frames of the builder until isLoaded is set (at most 100).
@@ -175,7 +170,6 @@ TEST_F(LevelBuilderTest, WithoutAStartThePlayerStaysAndTheProjectilesAreReplaced
     none.LoadInto(map, dir, "none.map");
     player.x = 7;
     player.z = -9;
-    g_tprojectiles = new tProjectiles;
     g_tprojectiles->Add(new t_projectile({}, {}, 1, 8, 0.2f, 60, nullptr));
     AdvanceBuild(s);
     EXPECT_TRUE(StandsOn(7, 9));

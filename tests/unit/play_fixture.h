@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "game/door_split.h"
 #include "game/input.h"
+#include "game/inventory.h"
+#include "game/item/pickup.h"
+#include "game/projectiles.h"
+#include "shell/shell.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
 #include "talmoor/engine/MXLMap.h"
@@ -53,10 +58,60 @@ inline void RegisterPlayerImages() {
     RegisterImages({"FistL", "FistR", "Sword", "Staff", "StaffFire", "font_sylfaen", "terrain"});
 }
 
+// The pictures of pickups, items, bolts, doors and the inventory's count font.
+inline void RegisterThingImages() {
+    RegisterImages({"SPR_FLASK_HP", "SPR_FLASK_MP", "SPR_BOOST_ATKSPEED", "SPR_BOOST_ATK",
+                    "SPR_BOOST_DEF", "SPR_BOTTLE_HP", "SPR_BOTTLE_MP", "SPR_RUNE_ICEBOLT",
+                    "SPR_RUNE_DARKBOLT", "SPR_RUNE_HEALING", "SPR_RUNE_QUICKSILVER",
+                    "SPR_RUNE_IRONSKIN", "SPR_GOLDKEY", "SHOT_PLAYER_ICEBOLT",
+                    "SHOT_PLAYER_DARKBOLT", "DOOR_SPLIT1", "font_display", "terrain"});
+}
+
+// As the first member of a fixture: the images are there before the members that need them.
+struct ThingImages {
+    ThingImages() { RegisterThingImages(); }
+};
+
 // As the first member of a fixture: the images are there before a player member is made.
 struct PlayerImages {
-    PlayerImages() { RegisterPlayerImages(); }
+    PlayerImages() {
+        RegisterPlayerImages();
+        RegisterThingImages();
+    }
 };
+
+// Fresh, empty projectile and pickup lists, inventory and door list for one test; the
+// ones that were there come back afterwards.
+class ScopedWorld {
+public:
+    ScopedWorld()
+        : projectiles_(g_tprojectiles), pickups_(g_tpickups), inventory_(g_tinvent) {
+        RegisterThingImages();
+        g_tprojectiles = new tProjectiles;
+        g_tpickups = new tPickups;
+        g_tinvent = new tInventory;
+        doors_.swap(list_doors);
+    }
+    ~ScopedWorld() {
+        delete g_tprojectiles;
+        delete g_tpickups;
+        delete g_tinvent;
+        for (Door_Split* door : list_doors) delete door;
+        g_tprojectiles = projectiles_;
+        g_tpickups = pickups_;
+        g_tinvent = inventory_;
+        list_doors.swap(doors_);
+    }
+    ScopedWorld(const ScopedWorld&) = delete;
+    ScopedWorld& operator=(const ScopedWorld&) = delete;
+
+private:
+    tProjectiles* projectiles_;
+    tPickups* pickups_;
+    tInventory* inventory_;
+    std::vector<Door_Split*> doors_;
+};
+
 
 // The status line lives in the engine: tests that read it need one window for the process.
 inline Engine& TestEngine() {
@@ -132,3 +187,12 @@ public:
 private:
     std::vector<std::string> old_;
 };
+
+// The status line as the next message finds it: empty and open to any message.
+inline Engine& FreshStatusLine() {
+    Engine& engine = TestEngine();
+    engine.st_message.clear();
+    engine.st_lifetime = 0;
+    engine.st_swapout = true;
+    return engine;
+}

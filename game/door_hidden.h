@@ -1,0 +1,12 @@
+#pragma once
+#include "game/door_split.h"
+
+// A door that looks like a stretch of the wall of its lintel cell and sinks 3 units into
+// the floor. Its cells open only once it has sunk all the way.
+class Door_Hidden : public Door_Split {
+public:
+    // Needs the image "DOOR_SPLIT1" registered, though the blocks show the lintel's image.
+    Door_Hidden(float x, float y, float z);
+
+    void Render() override;
+};
