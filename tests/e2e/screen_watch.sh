@@ -38,13 +38,14 @@ screen_is() {
 # Whether the screen now shows another screen than the screenshot $1.
 screen_differs() { ! screen_is "$1"; }
 
-# Whether the area $2 (WxH+X+Y) of the screen differs from that area of the screenshot $1;
-# for a changed number, where the whole screen would hide it among the cursor's animation.
+# Whether the area $2 (WxH+X+Y) of the screen differs from that area of the screenshot $1
+# in more than $3 pixels (default 20: enough for a changed number, where the whole screen
+# would hide it among the cursor's animation).
 area_differs() {
   grab now
   convert "$1" -crop "$2" +repage "$WORK/area_ref.png"
   convert "$WORK/now.png" -crop "$2" +repage "$WORK/area_now.png"
-  [ "$(diff_pixels "$WORK/area_ref.png" "$WORK/area_now.png")" -gt 20 ]
+  [ "$(diff_pixels "$WORK/area_ref.png" "$WORK/area_now.png")" -gt "${3:-20}" ]
 }
 
 # Whether the menu cursor stands on the row drawn at menu y $1 whose text starts at menu
@@ -125,4 +126,18 @@ enter_play() {
   cp "$WORK/now.png" "$WORK/title.png"
   key_leaves Return "$WORK/title.png"
   cp "$WORK/now.png" "$WORK/level.png"
+}
+
+# Moves the mouse by ($1, $2), then waits until the command after them succeeds (the view
+# has turned). The game reads the cursor and puts it back in the middle every frame, so a
+# move that lands in between is lost: only then is it given again. The wait is long, so
+# that a move that a loaded machine has not shown yet is not given twice.
+mouse_turn() {
+  local dx=$1 dy=$2 i
+  shift 2
+  for i in $(seq 4); do
+    x_retry xdotool mousemove_relative -- "$dx" "$dy"
+    wait_until 15 "$@" && return 0
+  done
+  return 1
 }

@@ -10,17 +10,10 @@ start_game
 enter_play
 cp "$WORK/level.png" "$SHOTS_DIR/play_level.png"
 
-# Mouse look. The game reads the cursor and puts it back in the middle every frame, so a
-# move that lands in between is lost on a slow machine: nudge until the view changes.
+# Mouse look, until the view has changed.
 look() {
-  local i
-  for i in $(seq 10); do
-    x_retry xdotool mousemove_relative -- "$1" "$2"
-    sleep 0.3
-    grab now
-    [ "$(diff_pixels "$3" "$WORK/now.png")" -gt $SCREEN_CHANGE ] && { wait_screen_still; return 0; }
-  done
-  fail "the view did not follow the mouse ($1, $2)"
+  mouse_turn "$1" "$2" screen_differs "$3" || fail "the view did not follow the mouse ($1, $2)"
+  wait_screen_still
 }
 
 # Looking up shows more of the ceiling; turning right swings the walls round.

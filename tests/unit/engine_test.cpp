@@ -26,6 +26,7 @@ protected:
         std::filesystem::create_directory("res");
         WriteBlockFont("res/spr_gamefont_strip97.png");
         WriteBlockFont("display.png");
+        Assets::Destroy();  // the play tests leave their pictures registered for the run
         engine = new Engine(640, 480, false);
         Assets::AddImage("display.png", "font_display");
     }
@@ -187,8 +188,12 @@ TEST_F(EngineTest, FadeCycleFromRestAndFromBlack) {
 TEST(EngineLifetimeTest, GetEngineThrowsWithoutAnEngine) {
     TempDir dir;
     ScopedChdir cd(dir.path());
+    // Other tests keep one engine for the whole process; it is out of sight here.
+    Engine* kept = Engine::g_engine;
+    Engine::g_engine = nullptr;
     testing::internal::CaptureStderr();
     EXPECT_THROW(Engine::GetEngine(), Exception);
+    Engine::g_engine = kept;
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Message: Global Engine pointer not assigned!"),
               std::string::npos);
 }

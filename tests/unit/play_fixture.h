@@ -3,6 +3,7 @@
 // images a player needs registered.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "shell/shell.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
+#include "talmoor/engine/Image.h"
 #include "talmoor/engine/MXLMap.h"
+#include "talmoor/engine/Sprite.h"
 #include "test_util.h"
 
 // Keys and mouse as a test sets them; installed for the lifetime of the object.
@@ -58,26 +61,52 @@ inline void RegisterPlayerImages() {
     RegisterImages({"FistL", "FistR", "Sword", "Staff", "StaffFire", "font_sylfaen", "terrain"});
 }
 
+// Registers images under these identifiers unless already there, and takes the ones it
+// added out of the registry again at its end, so that later tests can register those
+// identifiers with pictures of their own. Whatever uses the images must end before it.
+class ScopedImages {
+public:
+    explicit ScopedImages(const std::vector<std::string>& idents) {
+        for (const std::string& id : idents)
+            if (std::find(Assets::nt_images.begin(), Assets::nt_images.end(), id) ==
+                Assets::nt_images.end())
+                added_.push_back(id);
+        RegisterImages(added_);
+    }
+    ~ScopedImages() {
+        for (const std::string& id : added_) {
+            const auto it = std::find(Assets::nt_images.begin(), Assets::nt_images.end(), id);
+            if (it == Assets::nt_images.end()) continue;
+            const auto i = it - Assets::nt_images.begin();
+            delete Assets::ls_images[i];
+            Assets::ls_images.erase(Assets::ls_images.begin() + i);
+            Assets::nt_images.erase(it);
+        }
+    }
+    ScopedImages(const ScopedImages&) = delete;
+    ScopedImages& operator=(const ScopedImages&) = delete;
+
+private:
+    std::vector<std::string> added_;
+};
+
 // The pictures of pickups, items, bolts, doors and the inventory's count font.
-inline void RegisterThingImages() {
-    RegisterImages({"SPR_FLASK_HP", "SPR_FLASK_MP", "SPR_BOOST_ATKSPEED", "SPR_BOOST_ATK",
-                    "SPR_BOOST_DEF", "SPR_BOTTLE_HP", "SPR_BOTTLE_MP", "SPR_RUNE_ICEBOLT",
-                    "SPR_RUNE_DARKBOLT", "SPR_RUNE_HEALING", "SPR_RUNE_QUICKSILVER",
-                    "SPR_RUNE_IRONSKIN", "SPR_GOLDKEY", "SHOT_PLAYER_ICEBOLT",
-                    "SHOT_PLAYER_DARKBOLT", "DOOR_SPLIT1", "font_display", "terrain"});
+inline std::vector<std::string> ThingImageNames() {
+    return {"SPR_FLASK_HP",     "SPR_FLASK_MP",         "SPR_BOOST_ATKSPEED", "SPR_BOOST_ATK",
+            "SPR_BOOST_DEF",    "SPR_BOTTLE_HP",        "SPR_BOTTLE_MP",      "SPR_RUNE_ICEBOLT",
+            "SPR_RUNE_DARKBOLT", "SPR_RUNE_HEALING",    "SPR_RUNE_QUICKSILVER",
+            "SPR_RUNE_IRONSKIN", "SPR_GOLDKEY",         "SHOT_PLAYER_ICEBOLT",
+            "SHOT_PLAYER_DARKBOLT", "DOOR_SPLIT1",      "font_display"};
 }
 
 // As the first member of a fixture: the images are there before the members that need them.
-struct ThingImages {
-    ThingImages() { RegisterThingImages(); }
+struct ThingImages : ScopedImages {
+    ThingImages() : ScopedImages(ThingImageNames()) {}
 };
 
 // As the first member of a fixture: the images are there before a player member is made.
 struct PlayerImages {
-    PlayerImages() {
-        RegisterPlayerImages();
-        RegisterThingImages();
-    }
+    PlayerImages() { RegisterPlayerImages(); }
 };
 
 // Fresh, empty projectile and pickup lists, inventory and door list for one test; the
@@ -86,7 +115,6 @@ class ScopedWorld {
 public:
     ScopedWorld()
         : projectiles_(g_tprojectiles), pickups_(g_tpickups), inventory_(g_tinvent) {
-        RegisterThingImages();
         g_tprojectiles = new tProjectiles;
         g_tpickups = new tPickups;
         g_tinvent = new tInventory;
@@ -106,6 +134,7 @@ public:
     ScopedWorld& operator=(const ScopedWorld&) = delete;
 
 private:
+    ThingImages images_;  // first: it outlives the things
     tProjectiles* projectiles_;
     tPickups* pickups_;
     tInventory* inventory_;
@@ -113,10 +142,28 @@ private:
 };
 
 
-// The status line lives in the engine: tests that read it need one window for the process.
+// The status line lives in the engine: tests that read it share one window for the
+// process. Its default font is kept out of the image registry, so that tests which make an
+// engine of their own (registering that font again) or empty the registry do not clash
+// with it; after such a test this engine is made the global one again.
 inline Engine& TestEngine() {
-    if (!Engine::g_engine) new Engine();
-    return *Engine::g_engine;
+    static Engine* engine = nullptr;
+    static Sprite* font = nullptr;
+    static std::unique_ptr<Image> fontImage;
+    if (!engine) {
+        engine = new Engine();
+        font = Engine::fnt_sprite;
+        const auto it = std::find(Assets::nt_images.begin(), Assets::nt_images.end(), "font game");
+        const auto i = it - Assets::nt_images.begin();
+        fontImage.reset(Assets::ls_images[i]);
+        Assets::ls_images.erase(Assets::ls_images.begin() + i);
+        Assets::nt_images.erase(it);
+    }
+    Engine::g_engine = engine;
+    Engine::fnt_sprite = font;
+    Engine::c_font = font;
+    engine->window->setActive(true);
+    return *engine;
 }
 
 // A grid drawn in characters, one string per row:
