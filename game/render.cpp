@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine_ext/voxel.h"
+#include "game/enemy.h"
 #include "game/grid.h"
 #include "game/player.h"
 #include "talmoor/Exception.h"
@@ -258,4 +259,45 @@ void renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/) {
     v.SetBlend(m->light_r[last], m->light_g[last], m->light_b[last]);
     KeepInView(boxes);
     DrawBoxRuns(v, boxes);
+}
+
+Enemy** g_elist = nullptr;
+int g_ecount = 0;
+
+Enemy** initEnemyList() {
+    g_elist = new Enemy*[kEnemySlots]();
+    g_ecount = 0;
+    return g_elist;
+}
+
+void addEnemy(Enemy* e) {
+    if (g_ecount < kEnemySlots)
+        g_elist[g_ecount++] = e;
+    else
+        delete e;  // nothing would ever update, draw or free it
+}
+
+void clearEnemyList() {
+    for (int i = 0; i < g_ecount; ++i) {
+        delete g_elist[i];
+        g_elist[i] = nullptr;
+    }
+    g_ecount = 0;
+}
+
+void UpdateEnemies(tPlayer& p, MXLMap& m) {
+    for (int i = 0; i < g_ecount; ++i)
+        if (g_elist[i]) g_elist[i]->Update(p, m);
+}
+
+void RenderEnemies(tPlayer* p) {
+    for (int i = 0; i < g_ecount; ++i)
+        if (g_elist[i]) g_elist[i]->Render(p);
+}
+
+void destroyEnemyList() {
+    if (!g_elist) return;
+    clearEnemyList();
+    delete[] g_elist;
+    g_elist = nullptr;
 }

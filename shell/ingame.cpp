@@ -1,6 +1,7 @@
 // The in-game view: one frame of play, the world in 3D, then the overlays and the HUD in
 // the 640 by 480 space, then the level builder while the level still has to be built.
 #include <SFML/OpenGL.hpp>
+#include <cmath>
 
 #include "engine_ext/voxel.h"
 #include "game/door_split.h"
@@ -77,13 +78,13 @@ void InGameView(ShellState& s) {
 
     // A level exit loads the next level in here; the rest of the frame already runs on it.
     player.Update(map);
-    // The enemies update here, after the player. (Comes with the enemies.)
+    UpdateEnemies(player, map);
 
     DrawSky(s);
     s.vx->SetBaseLighting(global_config.gamma / 100.0f);
     renderChunk(*s.vx, &map, player, 0.0f);
     player.SetViewPoint();
-    // The enemies are drawn here. (Comes with the enemies.)
+    RenderEnemies(&player);
 
     if (PressEdge(KeyDown(sf::Keyboard::Escape), s.kbEscape)) {
         stateGameMenu = true;  // the pause menu runs from the next frame
@@ -113,6 +114,11 @@ void InGameView(ShellState& s) {
     }
     s.spr_hud->Draw(0, 400);
     if (g_tinvent) g_tinvent->Draw();
+
+    // The map's trigger regions learn the player's cell.
+    const int icx = static_cast<int>(std::floor(player.x + 0.5f));
+    const int icy = static_cast<int>(std::floor(0.5f - player.z));
+    map.UpdateEffectors(icx, icy, false);
 
     if (!map.isLoaded) LevelBuilder(s);
     engine.Render();

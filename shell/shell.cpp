@@ -12,6 +12,7 @@
 #include "game/projectiles.h"
 #include "game/render.h"
 #include "shell/config.h"
+#include "shell/credits.h"
 #include "shell/level_builder.h"
 #include "shell/screens.h"
 #include "talmoor/Exception.h"
@@ -87,6 +88,7 @@ void StartUp(ShellState& s) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     s.player = new tPlayer;
+    initEnemyList();
 
     sf::Mouse::setPosition(sf::Vector2i(320, 240), win);
 
@@ -125,7 +127,9 @@ void RunFrame(ShellState& s) {
     glDisable(GL_DEPTH_TEST);
     CopySettingsToAssets();
 
-    if (!s.gamestarted)
+    if (s.player->hasWon)
+        CreditsScreen(s);
+    else if (!s.gamestarted)
         IntroScreen(s);
     else if (stateMainMenu && s.inHelp)
         HelpPages(s);

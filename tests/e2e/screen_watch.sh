@@ -114,20 +114,6 @@ key_to_row() {
   press_until "$1" cursor_on "$2" "$3" || fail_on_screen "$1 did not move the menu cursor to the row at y $2"
 }
 
-# The value of a keyword line of the settings file.
-config_value() { awk -v k="$1" '$1 == k { print $2 }' "$GAME_DIR/config.dat"; }
-
-# From a fresh start into the first level: intro, Space, title, Return on SINGLE PLAYER,
-# then the level builder's fade-in. The built level's screen is left in $WORK/level.png.
-enter_play() {
-  wait_intro
-  grab intro
-  key_leaves space "$WORK/intro.png"
-  cp "$WORK/now.png" "$WORK/title.png"
-  key_leaves Return "$WORK/title.png"
-  cp "$WORK/now.png" "$WORK/level.png"
-}
-
 # Moves the mouse by ($1, $2), then waits until the command after them succeeds (the view
 # has turned). The game reads the cursor and puts it back in the middle every frame, so a
 # move that lands in between is lost: only then is it given again. The wait is long, so
@@ -140,4 +126,30 @@ mouse_turn() {
     wait_until 15 "$@" && return 0
   done
   return 1
+}
+
+# Mouse look by ($1, $2) away from the screenshot $3, until the view holds still again.
+look() {
+  mouse_turn "$1" "$2" screen_differs "$3" || fail "the view did not follow the mouse ($1, $2)"
+  wait_screen_still
+}
+
+# The value of a keyword line of the settings file.
+config_value() { awk -v k="$1" '$1 == k { print $2 }' "$GAME_DIR/config.dat"; }
+
+# From a fresh start to the title menu: intro, Space. The title's screen is left in
+# $WORK/title.png.
+to_title() {
+  wait_intro
+  grab intro
+  key_leaves space "$WORK/intro.png"
+  cp "$WORK/now.png" "$WORK/title.png"
+}
+
+# From a fresh start into the first level: the title, Return on SINGLE PLAYER, then the
+# level builder's fade-in. The built level's screen is left in $WORK/level.png.
+enter_play() {
+  to_title
+  key_leaves Return "$WORK/title.png"
+  cp "$WORK/now.png" "$WORK/level.png"
 }

@@ -8,6 +8,7 @@
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
 #include "talmoor/engine/Sprite.h"
+#include "play_fixture.h"
 #include "test_util.h"
 
 namespace {
@@ -26,8 +27,7 @@ protected:
         std::filesystem::create_directory("res");
         WriteBlockFont("res/spr_gamefont_strip97.png");
         WriteBlockFont("display.png");
-        Assets::Destroy();  // the play tests leave their pictures registered for the run
-        engine = new Engine(640, 480, false);
+        engine = FreshEngine();
         Assets::AddImage("display.png", "font_display");
     }
     void TearDown() override {
@@ -188,12 +188,11 @@ TEST_F(EngineTest, FadeCycleFromRestAndFromBlack) {
 TEST(EngineLifetimeTest, GetEngineThrowsWithoutAnEngine) {
     TempDir dir;
     ScopedChdir cd(dir.path());
-    // Other tests keep one engine for the whole process; it is out of sight here.
-    Engine* kept = Engine::g_engine;
+    Engine* kept = Engine::g_engine;  // the window other tests keep (TestEngine)
     Engine::g_engine = nullptr;
     testing::internal::CaptureStderr();
     EXPECT_THROW(Engine::GetEngine(), Exception);
-    Engine::g_engine = kept;
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Message: Global Engine pointer not assigned!"),
               std::string::npos);
+    Engine::g_engine = kept;
 }

@@ -8,7 +8,7 @@
 
 #include "game/door_split.h"
 #include "game/player.h"
-#include "play_fixture.h"
+#include "enemy_fixture.h"
 #include "shell/level_builder.h"
 #include "shell/shell.h"
 #include "textutil/Brin.h"
@@ -44,6 +44,7 @@ class Level1Test : public ::testing::Test {
 protected:
     ScopedImages images{AssetListImages()};
     ScopedWorld world;
+    ScopedEnemyList enemies;
     ScriptedInput input;
     MXLMap map;
     std::unique_ptr<tPlayer> player;

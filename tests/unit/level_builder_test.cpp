@@ -181,7 +181,6 @@ TEST_F(LevelBuilderTest, PickupsAndDoorsComeFromTheCellCodes) {
     cells.at(4, 1).hi = 7;
     cells.at(4, 1).l = 8;
     cells.at(6, 2).hi = 8;
-    cells.at(2, 2).o = 10;  // an enemy, no pickup
     cells.LoadInto(map, dir, "things.map");
     testing::internal::CaptureStdout();
     AdvanceBuild(s);
@@ -253,6 +252,22 @@ TEST_F(LevelBuilderTest, WithoutAStartThePlayerStaysAndTheProjectilesAreReplaced
     EXPECT_TRUE(StandsOn(7, 9));
     ASSERT_NE(g_tprojectiles, nullptr);
     EXPECT_TRUE(g_tprojectiles->ls_p.empty());
+}
+
+TEST_F(LevelBuilderTest, ANewGameMeetsTheNewLevelFromItsStartNotFromTheOldPosition) {
+    // The last game ended at (1, 1); in the new first level that cell is lava, and the
+    // first frame of play runs the player before the build.
+    GridMap level({"#####", "#^..#", "#...#", "#####"});
+    level.at(3, 2).o = 0;
+    level.at(3, 2).lo = 180;
+    level.LoadInto(map, dir, "lava.map");
+    player.x = 1;
+    player.z = -1;
+    PlaceAtStart(player, map);
+    EXPECT_TRUE(StandsOn(3, 2));
+    EXPECT_FLOAT_EQ(player.ry, 180);
+    player.Simulate(map);
+    EXPECT_GT(player.hp, 0);
 }
 
 }  // namespace

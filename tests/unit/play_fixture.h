@@ -141,7 +141,6 @@ private:
     std::vector<Door_Split*> doors_;
 };
 
-
 // The status line lives in the engine: tests that read it share one window for the
 // process. Its default font is kept out of the image registry, so that tests which make an
 // engine of their own (registering that font again) or empty the registry do not clash
@@ -164,6 +163,14 @@ inline Engine& TestEngine() {
     Engine::c_font = font;
     engine->window->setActive(true);
     return *engine;
+}
+
+// A window of the test's own, for tests that draw: the registry is emptied first, since
+// every engine registers its font anew (TestEngine's window stays open, its font kept
+// apart). The test deletes it and empties the registry again when done.
+inline Engine* FreshEngine() {
+    Assets::Destroy();
+    return new Engine(640, 480, false);
 }
 
 // A grid drawn in characters, one string per row:

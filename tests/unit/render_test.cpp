@@ -18,6 +18,7 @@
 
 #include "engine_ext/voxel.h"
 #include "game/player.h"
+#include "draw_fixture.h"
 #include "play_fixture.h"
 #include "talmoor/engine/Sprite.h"
 
@@ -280,27 +281,16 @@ TEST_F(ChunkTest, BoxesCarryTheirCellAndItsLight) {
     }
 }
 
-// Drawing in a real window: the test's own Engine, images of distinct colours, pixels
-// read back from the frame.
-class ChunkDrawTest : public ::testing::Test {
+// The chunk renderer drawing in a real window, with images of distinct colours.
+class ChunkDrawTest : public DrawTest {
    protected:
-    TempDir dir;
-    std::unique_ptr<ScopedChdir> cd;
-    Engine* engine = nullptr;
-    std::unique_ptr<PlayerImages> images;
-    std::unique_ptr<ScriptedInput> input;
-    std::unique_ptr<tPlayer> player;
     std::unique_ptr<Voxel> vx;
     std::unique_ptr<Sprite> world, warp;
     std::unique_ptr<ScopedPortals> portals;
     MXLMap map;
 
     void SetUp() override {
-        cd = std::make_unique<ScopedChdir>(dir.path());
-        engine = new Engine(640, 480, false);
-        images = std::make_unique<PlayerImages>();
-        input = std::make_unique<ScriptedInput>();
-        player = std::make_unique<tPlayer>();
+        DrawTest::SetUp();
         vx = std::make_unique<Voxel>();
     }
     void TearDown() override {
@@ -308,9 +298,7 @@ class ChunkDrawTest : public ::testing::Test {
         world.reset();
         warp.reset();
         vx.reset();
-        player.reset();
-        delete engine;
-        Assets::Destroy();
+        DrawTest::TearDown();
     }
 
     // A picture two colours wide and `frames` times two pixels across; returns its index.
@@ -379,15 +367,6 @@ class ChunkDrawTest : public ::testing::Test {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gluLookAt(4, 16, -1, 4, 0, -2.5, 0, 0, -1);
         vx->SetBaseLighting(0.9f);
-    }
-
-    std::vector<unsigned char> ReadFrame() {
-        glFinish();
-        std::vector<unsigned char> rgb(640 * 480 * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        return rgb;
     }
 
     // The cells drawn box by box with the box renderer, each in its light.
