@@ -10,3 +10,8 @@ public:
 
     void Render() override;
 };
+
+// The door a map cell's hi code asks for at (ix, e - 29, -iy) with the cell's light: 5 and
+// 6 a split door, 7 and 8 a hidden door, vertical and horizontal; nullptr for any other
+// code. Says on standard output where it was added.
+Door_Split* NewDoorForCell(const _TSTile& cell, int ix, int iy);

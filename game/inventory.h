@@ -48,7 +48,7 @@ int ItemKindOfPickup(int code);
 // The player's bag: entries in the order they were added, one of them selected.
 class tInventory {
 public:
-    static const int kMaxStack = 10;
+    static constexpr int kMaxStack = 10;
 
     std::vector<tInventoryItem*> ls_items;  // owned
     // The selected entry; always within the list, and 0 while it is empty.

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "game/door_hidden.h"
-#include "game/door_split.h"
 #include "game/enemy.h"
 #include "game/inventory.h"
 #include "game/item/pickup.h"
@@ -31,11 +30,6 @@ void ReplacePickups() {
     g_tpickups = new tPickups;
 }
 
-void DeleteDoors() {
-    for (Door_Split* door : list_doors) delete door;
-    list_doors.clear();
-}
-
 // Every enemy in the enemy list is deleted, its slot emptied, the count set to 0.
 void DeleteEnemies() { clearEnemyList(); }
 
@@ -43,21 +37,13 @@ void DeleteEnemies() { clearEnemyList(); }
 // 18 final boss, 19 hoodie grunt, 20 ninja grunt, at (ix, e - 32, iy).
 void SpawnEnemy(const _TSTile& cell, int ix, int iy) { addEnemy(NewEnemyForCell(cell, ix, iy)); }
 
-// Door codes in hi: 5 and 6 split door, 7 and 8 hidden door (vertical, horizontal), at
-// (ix, e - 29, -iy) with the cell's light. Each is built closed over closed cells: after a
-// restart the cells of a door left open would otherwise let the player through.
+// Door codes in hi: 5 and 6 split door, 7 and 8 hidden door. Each is built closed over
+// closed cells: after a restart the cells of a door left open would otherwise let the
+// player through.
 void SpawnDoor(MXLMap& map, const _TSTile& cell, int ix, int iy) {
-    static const char* const kNames[] = {"VertDoor", "HorizDoor", "Hidden VertDoor",
-                                         "Hidden HorizDoor"};
-    const int kind = cell.hi - 5;
-    const float x = static_cast<float>(ix), y = static_cast<float>(cell.e - 29),
-                z = static_cast<float>(-iy);
-    Door_Split* door = kind < 2 ? new Door_Split(x, y, z) : new Door_Hidden(x, y, z);
-    door->horizontal = kind % 2 == 1;
-    door->lighting = static_cast<float>(cell.l / 10.0);
+    Door_Split* door = NewDoorForCell(cell, ix, iy);
     door->CloseCells(map);
     list_doors.push_back(door);
-    std::printf("%s added at (%d,%d,%d)\n", kNames[kind], ix, cell.e - 32, -iy);
 }
 
 // Object codes 3 to 9 potions and boosts in the middle of the cell, 11 to 15 runes on its

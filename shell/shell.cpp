@@ -29,6 +29,11 @@ std::ofstream lout;
 Tileset* g_tset = nullptr;
 std::vector<Door_Split*> list_doors;
 
+void DeleteDoors() {
+    for (Door_Split* door : list_doors) delete door;
+    list_doors.clear();
+}
+
 // Sound effects use the switch and volume current when they play; music when it starts.
 void CopySettingsToAssets() {
     Assets::svolume = global_config.sound_volume;
@@ -147,8 +152,7 @@ void ShutDown(ShellState& s) {
     delete s.engine;
     s.engine = nullptr;
     delete s.vx;
-    for (Door_Split* door : list_doors) delete door;
-    list_doors.clear();
+    DeleteDoors();
     delete s.spr_crosshair;
     for (Sprite* sprite : s.pixel_sprites) delete sprite;
     delete g_tset;
