@@ -43,9 +43,7 @@ screen_differs() { ! screen_is "$1"; }
 # would hide it among the cursor's animation).
 area_differs() {
   grab now
-  convert "$1" -crop "$2" +repage "$WORK/area_ref.png"
-  convert "$WORK/now.png" -crop "$2" +repage "$WORK/area_now.png"
-  [ "$(diff_pixels "$WORK/area_ref.png" "$WORK/area_now.png")" -gt "${3:-20}" ]
+  [ "$(diff_pixels "$1[$2]" "$WORK/now.png[$2]")" -gt "${3:-20}" ]
 }
 
 # Whether the menu cursor stands on the row drawn at menu y $1 whose text starts at menu
@@ -126,6 +124,31 @@ mouse_turn() {
     wait_until 15 "$@" && return 0
   done
   return 1
+}
+
+# The magic number on the HUD. Magic grows by one every 101 frames, so its changes count
+# the game's frames whatever the machine's speed.
+MAGIC_AREA=60x30+140+425
+
+# hold_ticks N KEY...: holds the keys until the magic number has changed N times, that is
+# for at least (N - 1) x 101 + 1 frames. The screen at the first change is left in
+# $WORK/first_tick.png.
+hold_ticks() {
+  local n=$1 count=0 key end=$((SECONDS + 90))
+  shift
+  for key in "$@"; do x_retry xdotool keydown "$key"; done
+  grab tick
+  while [ $count -lt "$n" ]; do
+    [ $SECONDS -ge $end ] && fail "the magic number stopped changing while $* were held"
+    sleep 0.2
+    if area_differs "$WORK/tick.png" $MAGIC_AREA; then
+      cp "$WORK/now.png" "$WORK/tick.png"
+      [ $count = 0 ] && cp "$WORK/now.png" "$WORK/first_tick.png"
+      count=$((count + 1))
+    fi
+  done
+  for key in "$@"; do x_retry xdotool keyup "$key"; done
+  sleep 0.1
 }
 
 # Mouse look by ($1, $2) away from the screenshot $3, until the view holds still again.
