@@ -49,8 +49,13 @@ void Voxel::Draw(float x, float y, float z, int t, float height) {
     Submit(x, y, z, height, kWholeImage);
 }
 
+void Voxel::DrawStretched(float x, float y, float z, Sprite* spr, float height) {
+    bindGuarded([&] { spr->Bind(); });
+    Submit(x, y, z, height, spr->Pick(), true);
+}
+
 std::array<Voxel::Vertex, 24> Voxel::Box(float x, float y, float z, float height,
-                                         const TexRect& tex) {
+                                         const TexRect& tex, bool stretched) {
     const float X = x, X1 = x + 1, Y = y, B = y - height, Z = -z, Z1 = -z + 1;
     const float L = tex.Left, T = tex.Top, R = tex.Right, Bo = tex.Bottom;
     struct Face {
@@ -69,7 +74,7 @@ std::array<Voxel::Vertex, 24> Voxel::Box(float x, float y, float z, float height
     std::array<Vertex, 24> out{};
     for (int f = 0; f < 6; ++f) {
         const Face& face = faces[f];
-        const float bottom = face.side ? height : Bo;
+        const float bottom = face.side && !stretched ? height : Bo;
         const float st[4][2] = {{L, T}, {R, T}, {R, bottom}, {L, bottom}};
         for (int k = 0; k < 4; ++k) {
             out[f * 4 + k] = {face.corner[k][0], face.corner[k][1], face.corner[k][2], face.nx,
@@ -79,12 +84,13 @@ std::array<Voxel::Vertex, 24> Voxel::Box(float x, float y, float z, float height
     return out;
 }
 
-void Voxel::Submit(float x, float y, float z, float height, const TexRect& tex) {
+void Voxel::Submit(float x, float y, float z, float height, const TexRect& tex,
+                   bool stretched) {
     glColor4f(lbase * br, lbase * bg, lbase * bb, 1.0f);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glBegin(GL_QUADS);
-    for (const Vertex& v : Box(x, y, z, height, tex)) {
+    for (const Vertex& v : Box(x, y, z, height, tex, stretched)) {
         glNormal3f(v.nx, v.ny, v.nz);
         glTexCoord2f(v.s, v.t);
         glVertex3f(v.x, v.y, v.z);

@@ -43,6 +43,8 @@ class Voxel {
     void Draw(float x, float y, float z, Sprite* spr, float height);
     // One box textured with the image of that index (image 0 when out of range).
     void Draw(float x, float y, float z, int t, float height);
+    // As the sprite form, but every side shows the frame once, stretched over the height.
+    void DrawStretched(float x, float y, float z, Sprite* spr, float height);
 
     // A cube of edge 1/16 in the colour (r, g, b), untextured; left from an older design.
     void TrueDraw(float x, float y, float z, float r, float g, float b);
@@ -50,9 +52,11 @@ class Voxel {
 
     // The 24 corners of a box, face by face (top, bottom, x + 1, x, z + 1, z side), with
     // their normals and texture coordinates: top and bottom show `tex` once, the sides
-    // run from its top edge down to the coordinate `height`.
-    static std::array<Vertex, 24> Box(float x, float y, float z, float height, const TexRect& tex);
+    // run from its top edge down to the coordinate `height` (or, stretched, show it once).
+    static std::array<Vertex, 24> Box(float x, float y, float z, float height, const TexRect& tex,
+                                      bool stretched = false);
 
    private:
-    void Submit(float x, float y, float z, float height, const TexRect& tex);
+    void Submit(float x, float y, float z, float height, const TexRect& tex,
+                bool stretched = false);
 };
