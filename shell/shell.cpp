@@ -45,8 +45,6 @@ void CopySettingsToAssets() {
     Assets::sound = global_config.sound;
 }
 
-namespace {
-
 void StartUp(ShellState& s) {
     GameLog::Initialize();
     lout.open("log.txt");
@@ -197,8 +195,6 @@ void ShutDown(ShellState& s) {
     delete s.spr_hud;
     delete s.player;
 }
-
-}  // namespace
 
 int RunGame() {
     ShellState s;

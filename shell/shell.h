@@ -56,6 +56,12 @@ void DeleteDoors();
 // Copies the settings' switches and volumes into the asset registry.
 void CopySettingsToAssets();
 
+// Start-up, one iteration of the frame loop (the screen of the moment, presented) and the
+// orderly shut-down, which RunGame runs in turn. A test that plays the game runs them itself.
+void StartUp(ShellState& s);
+void RunFrame(ShellState& s);
+void ShutDown(ShellState& s);
+
 // Start-up, the frame loop and the orderly shut-down; returns 0. An error that ends the
 // program returns 1 after its report, without the orderly shut-down.
 int RunGame();
