@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <typeinfo>
 #include <limits>
+#include <typeinfo>
 
 #include "game/enemy.h"
 #include "game/enemy_casters.h"
@@ -35,16 +35,18 @@ const int kKnightWarn = 40;
 const float kKnightStandOff = 5.5f;
 const float kAwake = 12;           // enemies this close that see the player come for it
 const long kNoProgress = 300;      // frames without getting nearer before trying a way out
-const long kStuck = 2400;          // frames without getting nearer: the pilot is stuck
+const long kStuck = 2400;          // frames in which nothing got better: the pilot is stuck
 const long kLevelBudget = 60000;   // frames one level may take
 
 const float kBoltRange = 12;       // a bolt flies 20; nearer, it is sure to fly true
 const int kDarkboltCost = 10, kIceboltCost = 5;
+const int kMagicToSwitch = 15;     // magic beyond a bolt's that is worth taking up the staff
 const int kLowHealth = 50;         // drink a potion at this health or less
 
+const long kLevelShotAt = 30;      // frames into a level for its screenshot
 const float kRollShot = 170;       // the roll has come this far up the screen for its shot
-const float kShotReach = 1.3f;
-const float kDodgeFrames = 16;     // a step aside this many frames before a shot arrives     // a shot hits within 1 of the player's corner; a margin
+const float kShotReach = 1.3f;     // a shot hits within 1 of the player's corner; a margin
+const float kDodgeFrames = 16;     // a step aside this many frames before a shot arrives
 
 bool Alive(const Enemy& e) { return e.hp > 0 && !e.isDead; }
 
@@ -61,7 +63,8 @@ std::pair<float, float> ShotMiss(const t_projectile& shot, Vec2 point) {
 
 }  // namespace
 
-Pilot::Pilot(ShellState& s, std::string shots) : s_(s), shots_(std::move(shots)) {}
+Pilot::Pilot(ShellState& s, std::string shots, int levels)
+    : s_(s), shots_(std::move(shots)), levels_(levels) {}
 
 void Pilot::Tap(K::Key k) {
     if (!lastKeys_.count(k)) keys_.insert(k);
@@ -141,9 +144,11 @@ Pilot::Verdict Pilot::AfterFrame() {
                         goal_.what.empty() ? "" : ", heading for ", goal_.what.c_str());
             std::fflush(stdout);
         }
-        if (!levelShot_ && s_.map->isLoaded) {
+        // Once the view has come up from the build's fade.
+        if (!levelShot_ && s_.map->isLoaded && levelFrames_[size_t(level_)] >= kLevelShotAt) {
             levelShot_ = true;
             Shot("episode_level" + std::to_string(level_ + 1) + "_start");
+            if (levels_ > 0 && level_ >= levels_) verdict_ = Verdict::Done;
         }
     }
     if (p.hasWon && s_.credits.phase == 1 && !rollShot_ && s_.credits.yoffset < kRollShot) {
@@ -335,11 +340,16 @@ void Pilot::Fight(const Enemy& foe, const WalkGrid& g, const Routes& routes, con
 }
 
 int Pilot::SpellFor(const Enemy& foe, const BagView& bag) const {
-    // The sword's full damage fells the walkers; the others take little of it.
-    if (KindOf(foe) == FoeKind::Walker) return -1;
-    const int mp = s_.player->mp;
-    if (bag.Has(RUNE_DARKBOLT) && mp >= kDarkboltCost) return RUNE_DARKBOLT;
-    if (bag.Has(RUNE_ICEBOLT) && mp >= kIceboltCost) return RUNE_ICEBOLT;
+    // The sword's full damage fells the walkers, and hit and run wears the chasers down
+    // unhurt; the magic is kept for the foes that shoot.
+    const FoeKind kind = KindOf(foe);
+    if (kind == FoeKind::Walker || kind == FoeKind::Chaser) return -1;
+    const tPlayer& p = *s_.player;
+    // A weapon change takes a while: the staff once there is magic for a few bolts, and
+    // it stays in hand while there is magic for one.
+    const int spare = p.weapon_current == 2 || p.weapon_next == 2 ? 0 : kMagicToSwitch;
+    if (bag.Has(RUNE_DARKBOLT) && p.mp >= kDarkboltCost + spare) return RUNE_DARKBOLT;
+    if (bag.Has(RUNE_ICEBOLT) && p.mp >= kIceboltCost + spare) return RUNE_ICEBOLT;
     return -1;
 }
 
