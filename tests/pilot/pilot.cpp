@@ -35,6 +35,7 @@ const int kKnightWarn = 40;
 const float kKnightStandOff = 5.5f;
 const float kAwake = 12;           // enemies this close that see the player come for it
 const long kNoProgress = 300;      // frames without getting nearer before trying a way out
+const long kFutileFight = 600;     // frames of a fight without a hit before another way
 const long kStuck = 2400;          // frames in which nothing got better: the pilot is stuck
 const long kLevelBudget = 60000;   // frames one level may take
 
@@ -44,6 +45,8 @@ const int kMagicToSwitch = 15;     // magic beyond a bolt's that is worth taking
 const int kLowHealth = 50;         // drink a potion at this health or less
 
 const long kLevelShotAt = 30;      // frames into a level for its screenshot
+const int kBossShotHp = 200;       // the knight's health once the fight is on, for its shot
+const float kBossShotNear = 7;
 const float kRollShot = 170;       // the roll has come this far up the screen for its shot
 const float kShotReach = 1.3f;     // a shot hits within 1 of the player's corner; a margin
 const float kDodgeFrames = 16;     // a step aside this many frames before a shot arrives
@@ -93,6 +96,7 @@ void Pilot::BeforeFrame() {
     walk_ = {};
     turning_ = false;
     strafe_ = false;
+    bossInSight_ = false;
     mouse_ = {320, 240};
     if (verdict_ != Verdict::Going) return;
 
@@ -151,6 +155,10 @@ Pilot::Verdict Pilot::AfterFrame() {
             if (levels_ > 0 && level_ >= levels_) verdict_ = Verdict::Done;
         }
     }
+    if (bossInSight_ && !bossShot_) {
+        bossShot_ = true;
+        Shot("episode_boss_fight");
+    }
     if (p.hasWon && s_.credits.phase == 1 && !rollShot_ && s_.credits.yoffset < kRollShot) {
         rollShot_ = true;
         Shot("episode_credits_roll");
@@ -207,15 +215,19 @@ void Pilot::Play() {
     const BagView& bag = bag_;
     std::vector<DoorSpot> spots;
     for (const DoorView& d : doors_) spots.push_back(d.spot);
-    const WalkGrid grid(map, spots, bag.Has(7));
+    const WalkGrid grid(map, spots, bag.Has(ITEM_GOLDKEY));
     const Routes routes(grid, grid.CellOf(PlayerCentre(p)));
 
     claimed_ = -1;
     UseItems(bag);
-    if (const Enemy* foe = ChooseFoe(grid, routes))
+    const Enemy* foe = ChooseFoe(grid, routes);
+    if (foe)
         Fight(*foe, grid, routes, bag);
     else
         Travel(grid, routes);
+    bossInSight_ = foe && KindOf(*foe) == FoeKind::Knight && foe->hp < kBossShotHp &&
+                   Length(EnemyCentre(*foe) - PlayerCentre(p)) < kBossShotNear &&
+                   SightClear(map, foe->pos, p.x, p.z);
     Dodge(grid);
     if (std::getenv("PILOT_TRACE")) {
         const Vec2 me = PlayerCentre(p);
@@ -315,6 +327,13 @@ void Pilot::Fight(const Enemy& foe, const WalkGrid& g, const Routes& routes, con
         else
             FollowPath(routes.PathTo(cell), g);
     };
+    // A striker that does not see the player neither strikes nor feels the sword: when
+    // nothing has come of the fight for a while, round whatever stands between.
+    if (kind != FoeKind::Caster && sinceProgress_ > kFutileFight &&
+        !SightClear(*s_.map, foe.pos, p.x, p.z)) {
+        approach();
+        return;
+    }
     if (p.attacking > 0 && swingAt_ == &foe && foe.hp == swingHp_) {
         // The swing has not landed yet: close in.
         if (wary)

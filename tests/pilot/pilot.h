@@ -64,6 +64,7 @@ private:
     std::vector<long> levelFrames_;
     bool levelShot_ = false;
     bool bossShot_ = false;
+    bool bossInSight_ = false;  // the knight, hurt already, stands near in sight this frame
     bool rollShot_ = false;
     bool won_ = false;
     int titleFrames_ = 0;
