@@ -1,12 +1,11 @@
 // Plays the whole episode in the real game: its start-up, frame loop and shut-down, with
 // the pilot at the keys and the mouse and no frame limit. Run in the game's data folder
-// under an X server; screenshots go into the folder given as the first argument. Exits 0
-// when the pilot has got from the intro through every level and the credits back to the
-// title menu (or, given a number of levels, through that many to the start of the next),
-// 1 with a report when it died, got stuck or ran out of time.
+// under an X server; screenshots go into the folder given as the argument. Exits 0 when
+// the pilot has got from the intro through every level and the credits back to the title
+// menu, 1 with a report when it died, got stuck or ran out of time. PILOT_TRACE set in the
+// environment prints what the pilot saw and did in every frame.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 #include "game/input.h"
 #include "shell/shell.h"
@@ -14,18 +13,17 @@
 #include "tests/pilot/pilot.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s SHOTS_FOLDER [LEVELS]\n", argv[0]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s SHOTS_FOLDER\n", argv[0]);
         return 2;
     }
-    const int levels = argc == 3 ? std::atoi(argv[2]) : 0;
     const auto begin = std::chrono::steady_clock::now();
     ShellState s;
     StartUp(s);
     sf::RenderWindow& window = s.engine->GetRenderContext();
     window.setFramerateLimit(0);  // full speed: the game counts frames, not time
 
-    Pilot pilot(s, argv[1], levels);
+    Pilot pilot(s, argv[1]);
     InputSource* previous = SetInputSource(&pilot);
     Pilot::Verdict verdict = Pilot::Verdict::Going;
     long frames = 0;

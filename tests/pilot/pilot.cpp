@@ -16,6 +16,7 @@
 #include "game/player.h"
 #include "game/render.h"
 #include "shell/shell.h"
+#include "talmoor/engine/Engine.h"
 #include "talmoor/engine/MXLMap.h"
 #include "tests/pilot/capture.h"
 
@@ -66,8 +67,7 @@ std::pair<float, float> ShotMiss(const t_projectile& shot, Vec2 point) {
 
 }  // namespace
 
-Pilot::Pilot(ShellState& s, std::string shots, int levels)
-    : s_(s), shots_(std::move(shots)), levels_(levels) {}
+Pilot::Pilot(ShellState& s, std::string shots) : s_(s), shots_(std::move(shots)) {}
 
 void Pilot::Tap(K::Key k) {
     if (!lastKeys_.count(k)) keys_.insert(k);
@@ -152,7 +152,6 @@ Pilot::Verdict Pilot::AfterFrame() {
         if (!levelShot_ && s_.map->isLoaded && levelFrames_[size_t(level_)] >= kLevelShotAt) {
             levelShot_ = true;
             Shot("episode_level" + std::to_string(level_ + 1) + "_start");
-            if (levels_ > 0 && level_ >= levels_) verdict_ = Verdict::Done;
         }
     }
     if (bossInSight_ && !bossShot_) {
@@ -179,7 +178,10 @@ void Pilot::TitleMenu() {
 
 void Pilot::Credits() {
     won_ = true;
-    if (s_.credits.phase == 0 && s_.credits.fade == 0) Tap(K::Space);
+    // Space on the page once it has come up from black: pressed while the page still
+    // fades in, the one press would start the roll and end it as well.
+    if (s_.credits.phase == 0 && s_.credits.fade == 0 && s_.engine->ff_phase == 0)
+        Tap(K::Space);
     // Let the roll come up the screen before leaving it.
     if (s_.credits.phase == 1 && rollShot_) Tap(K::Space);
 }

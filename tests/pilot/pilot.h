@@ -21,9 +21,8 @@ class Pilot : public InputSource {
 public:
     enum class Verdict { Going, Done, Failed };
 
-    // Screenshots go into `shots`. With `levels` above 0 the run is done once that many
-    // levels are behind the pilot and the next one has shown its start.
-    Pilot(ShellState& s, std::string shots, int levels);
+    // Screenshots go into `shots`.
+    Pilot(ShellState& s, std::string shots);
 
     // Sets the input for the coming frame.
     void BeforeFrame();
@@ -48,7 +47,6 @@ private:
 
     ShellState& s_;
     std::string shots_;
-    int levels_;
     std::set<sf::Keyboard::Key> keys_, lastKeys_;
     bool button_ = false;
     sf::Vector2i mouse_{320, 240};
