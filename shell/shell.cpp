@@ -32,8 +32,6 @@ void CopySettingsToAssets() {
     Assets::sound = global_config.sound;
 }
 
-namespace {
-
 void StartUp(ShellState& s) {
     GameLog::Initialize();
     lout.open("log.txt");
@@ -113,6 +111,8 @@ void StartUp(ShellState& s) {
     s.engine->ff_alpha = 1.0f;
 }
 
+namespace {
+
 void RunFrame(ShellState& s) {
     glClearColor(0, 0, 0, 1);
     s.engine->Update();
@@ -132,6 +132,8 @@ void RunFrame(ShellState& s) {
     else
         InGameView(s);
 }
+
+}  // namespace
 
 void ShutDown(ShellState& s) {
     delete s.engine;
@@ -154,8 +156,6 @@ void ShutDown(ShellState& s) {
     delete s.spr_hud;
     delete s.player;
 }
-
-}  // namespace
 
 int RunGame() {
     ShellState s;

@@ -42,7 +42,9 @@ void MXLMap::Release() {
 }
 
 void MXLMap::Load(const std::string& filename) {
+    static uint64_t loads = 0;
     ++buildRequest;
+    loadSerial = ++loads;
     Release();
 
     FilePtr file(std::fopen(filename.c_str(), "rb"));
