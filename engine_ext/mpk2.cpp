@@ -112,12 +112,13 @@ uint32_t MPK2::GetLength(const std::string& name) {
     return it == nt_names.end() ? 0 : nt_size[it - nt_names.begin()];
 }
 
-void MPK2::Write(const std::string& name) {
+void MPK2::Write(const std::string& name, const std::string& folder) {
     if (std::find(nt_names.begin(), nt_names.end(), name) == nt_names.end()) {
         std::printf("%s not found in PAK!\n", name.c_str());
         return;
     }
-    FilePtr out(std::fopen(name.c_str(), "wb"));
+    const std::string path = folder + "/" + name;
+    FilePtr out(std::fopen(path.c_str(), "wb"));
     if (!out) {
         std::printf("Couldn't write %s!\n", name.c_str());
         return;

@@ -28,6 +28,6 @@ public:
     unsigned char* GetDataPtr(const std::string& name);
     // The entry's data length, 0 when missing.
     uint32_t GetLength(const std::string& name);
-    // Writes the entry's data to a file of the same name in the working directory.
-    void Write(const std::string& name);
+    // Writes the entry's data to a file of the same name in `folder`.
+    void Write(const std::string& name, const std::string& folder = ".");
 };

@@ -1,6 +1,7 @@
 // The in-game view: one frame of play, the world in 3D, then the overlays and the HUD in
 // the 640 by 480 space, then the level builder while the level still has to be built.
 #include <SFML/OpenGL.hpp>
+#include <cmath>
 
 #include "engine_ext/voxel.h"
 #include "game/input.h"
@@ -116,6 +117,11 @@ void InGameView(ShellState& s) {
     }
     DrawHudStrip(*s.spr_hud);
     // The inventory is drawn here, over the HUD strip. (Comes with the inventory.)
+
+    // The map's trigger regions learn the player's cell.
+    const int icx = static_cast<int>(std::floor(player.x + 0.5f));
+    const int icy = static_cast<int>(std::floor(0.5f - player.z));
+    map.UpdateEffectors(icx, icy, false);
 
     if (!map.isLoaded) LevelBuilder(s);
     engine.Render();

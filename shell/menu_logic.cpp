@@ -78,10 +78,10 @@ void IntroKeys(ShellState& s, const MenuKeys& k, MenuWorld& w) {
 namespace {
 
 // LOAD GAME, on the title menu and the pause menu alike: back into play with the saved game.
+// Only a load that worked says so; play goes on either way.
 void ChooseLoadGame(MenuWorld& w) {
-    w.SetMessage("GAME LOADED", 200, true, false);
     w.PlaySound(SOUND_MENU_CHOOSE);
-    w.LoadGame();
+    w.SetMessage(w.LoadGame() ? "GAME LOADED" : "COULD NOT LOAD THE GAME", 200, true, false);
     stateGameMenu = false;
 }
 
@@ -214,9 +214,9 @@ void PauseMenuKeys(ShellState& s, const MenuKeys& k, MenuWorld& w) {
             case 1:  // LOAD GAME
                 ChooseLoadGame(w);
                 break;
-            case 2:  // SAVE GAME
-                w.SetMessage("GAME SAVED", 200, true, true);
-                w.SaveGame();
+            case 2:  // SAVE GAME: the pause menu stays open, in the menu space
+                w.SetMessage(w.SaveGame() ? "GAME SAVED" : "COULD NOT SAVE THE GAME", 200, true,
+                             true);
                 w.PlaySound(SOUND_MENU_CHOOSE);
                 break;
             case 3:  // QUIT

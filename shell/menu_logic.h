@@ -21,8 +21,9 @@ public:
     virtual void PlaySound(int index) = 0;
     virtual void SetMessage(const std::string& text, int lifetime, bool swap, bool dscale) = 0;
     virtual void LoadFirstLevel() = 0;
-    virtual void LoadGame() = 0;
-    virtual void SaveGame() = 0;
+    // The save requests tell whether they worked; a failure has been reported already.
+    virtual bool LoadGame() = 0;
+    virtual bool SaveGame() = 0;
     virtual void StopMusic() = 0;
     virtual void CloseWindow() = 0;
     // Copies the settings' switches and volumes into the asset registry.

@@ -1,39 +1,315 @@
 #include "shell/savegame_manager.h"
 
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <variant>
+
+#include "game/player.h"
+#include "game/projectiles.h"
+#include "shell/shell.h"
 #include "talmoor/Exception.h"
+#include "talmoor/FilePtr.h"
+#include "talmoor/engine/Assets.h"
+#include "talmoor/engine/MXLMap.h"
+
+// ---- Bytes ----
+
+void SaveWriter::Bytes(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    bytes_.insert(bytes_.end(), p, p + n);
+}
+
+void SaveWriter::I32(int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    const unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
+                                static_cast<unsigned char>(u >> 16),
+                                static_cast<unsigned char>(u >> 24)};
+    Bytes(b, sizeof b);
+}
+
+void SaveWriter::F32(float v) {
+    int32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    I32(bits);
+}
+
+void SaveWriter::B8(bool v) {
+    const unsigned char b = v ? 1 : 0;
+    Bytes(&b, 1);
+}
+
+int32_t RecordI32(const unsigned char* p) {
+    const uint32_t u = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                       uint32_t(p[3]) << 24;
+    return static_cast<int32_t>(u);
+}
+
+float RecordF32(const unsigned char* p) {
+    const int32_t bits = RecordI32(p);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+bool SaveReader::Bytes(void* out, size_t n) {
+    if (ended_ || n > left_) {
+        ended_ = true;
+        return false;
+    }
+    // The bytes the file's size promised may still be missing (a file cut while we read):
+    // only a read that was whole fills anything.
+    std::vector<unsigned char> read(n);
+    if (std::fread(read.data(), 1, n, f_) != n) {
+        ended_ = true;
+        return false;
+    }
+    std::copy(read.begin(), read.end(), static_cast<unsigned char*>(out));
+    left_ -= n;
+    return true;
+}
+
+bool SaveReader::I32(int32_t& v) {
+    unsigned char b[4];
+    if (!Bytes(b, sizeof b)) return false;
+    v = RecordI32(b);
+    return true;
+}
+
+bool SaveReader::F32(float& v) {
+    unsigned char b[4];
+    if (!Bytes(b, sizeof b)) return false;
+    v = RecordF32(b);
+    return true;
+}
+
+bool SaveReader::B8(bool& v) {
+    unsigned char b;
+    if (!Bytes(&b, 1)) return false;
+    v = b != 0;
+    return true;
+}
+
+int32_t SaveReader::Count() {
+    int32_t n = 0;
+    if (!I32(n)) return 0;
+    return std::max(n, 0);
+}
+
+// ---- Files ----
+
+WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes,
+                        std::string& why) {
+    const std::string temp = path + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        why = std::strerror(errno);
+        return WriteResult::CannotOpen;
+    }
+    // A full disk shows in the write, the flush or the sync; the old file is untouched
+    // until the rename.
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
+              std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+    if (!ok) why = std::strerror(errno);
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (!ok) {
+        std::remove(temp.c_str());
+        return WriteResult::CannotWrite;
+    }
+    return WriteResult::Written;
+}
+
+// ---- Layout ----
 
 namespace {
 
 const char* const kSaveFile = "save.dat";
+const char kMagic[3] = {'S', 'G', 'M'};
 
-}  // namespace
+// Bounds that a loaded whole number of the player block is held within, so that a damaged
+// or hostile file cannot push the player's arithmetic into overflow: counters and amounts
+// stay far from the int limits, the stats that multiply damage stay small and not below 0,
+// and the weapon and the level stay inside their tables.
+struct Bounds {
+    int lo, hi;
+};
+const Bounds kAmount = {-1000000, 1000000};
+const Bounds kStat = {0, 1000};
+const Bounds kWeapon = {0, 2};
+const Bounds kLevel = {0, 3};
 
-void SaveGameManager::Game_Load(int /*saveslot: there is one file*/) {
+// One field of the player block. A loaded float that is not finite is not taken.
+struct PlayerField {
+    std::variant<float tPlayer::*, int tPlayer::*, bool tPlayer::*> member;
+    Bounds bounds = kAmount;
+};
+
+// The player block, in file order (attack before defence before attack speed).
+const PlayerField kPlayerBlock[] = {
+    {&tPlayer::x},
+    {&tPlayer::y},
+    {&tPlayer::z},
+    {&tPlayer::rx},
+    {&tPlayer::ry},
+    {&tPlayer::rz},
+    {&tPlayer::pvx},
+    {&tPlayer::pvy},
+    {&tPlayer::pvz},
+    {&tPlayer::damage},
+    {&tPlayer::g_sid},
+    {&tPlayer::bob_offset},
+    {&tPlayer::weapon_current, kWeapon},
+    {&tPlayer::weapon_next, kWeapon},
+    {&tPlayer::swapWep},
+    {&tPlayer::attacking},
+    {&tPlayer::lwep_offset},
+    {&tPlayer::rwep_offset},
+    {&tPlayer::water_offset},
+    {&tPlayer::grav},
+    {&tPlayer::atkcooldown},
+    {&tPlayer::st_maxhp},
+    {&tPlayer::st_atk_v, kStat},
+    {&tPlayer::st_atk_b, kStat},
+    {&tPlayer::st_atk_t},
+    {&tPlayer::st_def_v, kStat},
+    {&tPlayer::st_def_b, kStat},
+    {&tPlayer::st_def_t},
+    {&tPlayer::st_atkspeed_v, kStat},
+    {&tPlayer::st_atkspeed_b, kStat},
+    {&tPlayer::st_atkspeed_t},
+    {&tPlayer::mspcounter},
+    {&tPlayer::alternate},
+    {&tPlayer::hp},
+    {&tPlayer::mp},
+    {&tPlayer::hurt},
+    {&tPlayer::xp},
+    {&tPlayer::lvl, kLevel},
+    {&tPlayer::fx_r},
+    {&tPlayer::fx_g},
+    {&tPlayer::fx_b},
+    {&tPlayer::fx_a},
+};
+
+void Put(SaveWriter& w, float v) { w.F32(v); }
+void Put(SaveWriter& w, int v) { w.I32(v); }
+void Put(SaveWriter& w, bool v) { w.B8(v); }
+
+// A field that cannot be read keeps the value it had before the load.
+void Take(SaveReader& r, float& field, Bounds) {
+    float v;
+    if (r.F32(v) && std::isfinite(v)) field = v;
+}
+void Take(SaveReader& r, int& field, Bounds bounds) {
+    int32_t v;
+    if (r.I32(v)) field = std::clamp(v, bounds.lo, bounds.hi);
+}
+void Take(SaveReader& r, bool& field, Bounds) { r.B8(field); }
+
+void WritePlayerBlock(SaveWriter& w, const tPlayer& p) {
+    for (const PlayerField& field : kPlayerBlock)
+        std::visit([&](auto member) { Put(w, p.*member); }, field.member);
+}
+
+void ReadPlayerBlock(SaveReader& r, tPlayer& p) {
+    for (const PlayerField& field : kPlayerBlock)
+        std::visit([&](auto member) { Take(r, p.*member, field.bounds); }, field.member);
+}
+
+// The music of the level: the last music trigger in the level builder's scan order.
+// The enemies of the map are made in the same scan. (Comes with the enemies.)
+void StartLevelMusic(const MXLMap& map) {
+    for (int iy = 0; iy < map.height; ++iy)
+        for (int ix = 0; ix < map.width; ++ix) {
+            const _TSTile& cell = map.mapdata[iy * map.width + ix];
+            if (cell.hi == 100) Assets::PlayMusic(cell.lo);
+        }
+}
+
+// Reports the failure (standard error and "Exception.log") and carries on.
+void Report(const std::string& message) {
     try {
-        FILE* f = std::fopen(kSaveFile, "rb");
-        if (!f)
-            Exception::ThrowFresh(
-                "[IO ERROR] Couldn't open save.dat for reading. Ignoring request to load game");
-        char magic[3] = {};
-        const bool recognised = std::fread(magic, 1, sizeof magic, f) == sizeof magic &&
-                                std::memcmp(magic, "SGM", 3) == 0;
-        std::fclose(f);
-        if (!recognised) Exception::ThrowFresh("[IO ERROR] File save.dat not recognized.");
-        // TODO(save game): read the level, player, items, doors, pickups and enemies.
+        Exception::ThrowFresh(message);
     } catch (const Exception&) {
     }
 }
 
-void SaveGameManager::Game_Save(int /*saveslot: there is one file*/) {
-    // TODO(save game): open "save.dat" and write the records; until then the request is
-    // refused as when the file cannot be opened, so no partial file is ever left behind.
-    try {
-        Exception::ThrowFresh(
-            "[IO ERROR] Couldn't open save.dat for writing. Ignoring request to save game");
-    } catch (const Exception&) {
+}  // namespace
+
+bool SaveGameManager::Game_Load(int /*saveslot: there is one file*/, MXLMap& map,
+                                tPlayer& player) {
+    // Only a plain file: a folder or a pipe by that name would fail or block the read.
+    std::error_code ec;
+    FilePtr f(std::filesystem::is_regular_file(kSaveFile, ec) ? std::fopen(kSaveFile, "rb")
+                                                              : nullptr);
+    struct stat st {};
+    if (!f || fstat(fileno(f.get()), &st) != 0) {
+        Report("[IO ERROR] Couldn't open save.dat for reading. Ignoring request to load game");
+        return false;
     }
+    SaveReader r(f.get(), static_cast<uint64_t>(std::max<off_t>(st.st_size, 0)));
+    char magic[sizeof kMagic];
+    if (!r.Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
+        Report("[IO ERROR] File save.dat not recognized.");
+        return false;
+    }
+
+    // The stored index is kept even when it lies outside the level table (level 0's map
+    // is loaded then), so the next save writes it again.
+    int32_t level = 0;
+    if (r.I32(level)) current_map_index = level;
+    map.Load(Assets::GetLevel(current_map_index));
+    map.isLoaded = true;  // built here, not by the level builder
+
+    // The inventory and the pickup list are replaced too. (Comes with the inventory and
+    // the pickups.)
+    delete g_tprojectiles;
+    g_tprojectiles = new tProjectiles;
+    // The doors and the enemies of the old level are deleted. (Comes with the doors and
+    // the enemies.)
+
+    ReadPlayerBlock(r, player);
+
+    // Items, split doors and pickups are read here, then the hidden doors are made from
+    // the map. (Comes with the inventory, the doors and the pickups.)
+    StartLevelMusic(map);
+    // Each enemy's saved position, health and frame are read here. (Comes with the enemies.)
+    return true;
+}
+
+bool SaveGameManager::Game_Save(int /*saveslot: there is one file*/, int level_index,
+                                const tPlayer& player) {
+    SaveWriter w;
+    w.Bytes(kMagic, sizeof kMagic);
+    w.I32(level_index);
+    WritePlayerBlock(w, player);
+    w.I32(0);  // item records. (Comes with the inventory.)
+    w.I32(0);  // door records. (Comes with the doors.)
+    w.I32(0);  // pickup records. (Comes with the pickups.)
+    w.I32(0);  // enemy records. (Comes with the enemies.)
+
+    std::string why;
+    switch (ReplaceFile(kSaveFile, w.Data(), why)) {
+        case WriteResult::Written:
+            return true;
+        case WriteResult::CannotOpen:
+            Report("[IO ERROR] Couldn't open save.dat for writing. Ignoring request to save game");
+            return false;
+        case WriteResult::CannotWrite:
+            break;
+    }
+    Report("[IO ERROR] Couldn't write save.dat (" + why +
+           "). The saved game is left as it was. Ignoring request to save game");
+    return false;
 }

@@ -20,8 +20,10 @@ public:
         s_.engine->SetSTMessage(text, lifetime, swap, dscale);
     }
     void LoadFirstLevel() override { s_.map->Load(Assets::GetLevel(0)); }
-    void LoadGame() override { SaveGameManager::Game_Load(0); }
-    void SaveGame() override { SaveGameManager::Game_Save(0); }
+    bool LoadGame() override { return SaveGameManager::Game_Load(0, *s_.map, *s_.player); }
+    bool SaveGame() override {
+        return SaveGameManager::Game_Save(0, current_map_index, *s_.player);
+    }
     void StopMusic() override { Assets::PlayMusic(-1); }
     void CloseWindow() override { s_.engine->GetRenderContext().close(); }
     void ApplySettings() override { CopySettingsToAssets(); }

@@ -9,6 +9,7 @@
 #include "game/projectiles.h"
 #include "game/render.h"
 #include "shell/config.h"
+#include "shell/credits.h"
 #include "shell/level_builder.h"
 #include "shell/screens.h"
 #include "talmoor/Exception.h"
@@ -119,7 +120,9 @@ void RunFrame(ShellState& s) {
     glDisable(GL_DEPTH_TEST);
     CopySettingsToAssets();
 
-    if (!s.gamestarted)
+    if (s.player->hasWon)
+        CreditsScreen(s);
+    else if (!s.gamestarted)
         IntroScreen(s);
     else if (stateMainMenu && s.inHelp)
         HelpPages(s);

@@ -2,6 +2,8 @@
 #include <array>
 #include <fstream>
 
+#include "shell/credits.h"
+
 class Engine;
 class MXLMap;
 class Sprite;
@@ -31,7 +33,8 @@ struct ShellState {
     // Key latches shared by every screen, so the press that opens a screen does not act in it.
     bool kbDown = false, kbUp = false, kbLeft = false, kbRight = false, kbEnter = false,
          kbEscape = false;
-    bool playingCredMusic = false;
+    bool playingCredMusic = false;  // end music started and bonus texts released this run
+    CreditsState credits;
     int fade_phase = 1;  // level builder's build fade
     float balpha = 1.0f;
     unsigned built_request = 0;  // the map's buildRequest that the last build was made for

@@ -13,6 +13,7 @@
 #include "talmoor/Exception.h"
 #include "talmoor/FilePtr.h"
 #include "talmoor/Object.h"
+#include "talmoor/engine/GameObject.h"
 #include "talmoor/engine/Image.h"
 #include "textutil/Brin.h"
 
@@ -203,16 +204,35 @@ void Assets::LoadList(const std::string& fname) {
     }
 }
 
+int Assets::AddObject(GameObject* obj) {
+    ls_objects.push_back(obj);
+    GameLog::Write("ASSETS", "Added Object '" + obj->GetName() + "' to Assets");
+    return static_cast<int>(ls_objects.size()) - 1;
+}
+
+GameObject* Assets::Instantiate(int index, int x, int y) {
+    try {
+        if (index < 0 || static_cast<size_t>(index) >= ls_objects.size())
+            Exception::ThrowFresh("Instance ID out of range (Assets::Instantiate)");
+    } catch (const Exception&) {
+        GameLog::Write("ASSETS - NON CRITICAL ERROR",
+                       "Instance ID out of range in Assets::Instantiate");
+        return nullptr;
+    }
+    auto* copy = new GameObject(*ls_objects[index]);
+    copy->x = x;
+    copy->y = y;
+    return copy;
+}
+
 void Assets::LoadPack(const std::string& name) { packfile.LoadMPK(name); }
 
 void Assets::UnlockBonusFiles() {
-    for (const char* name : kBonusFiles) packfile.Write(name);
-    // "./stuff/" is not created: when it is missing the files stay where they were written.
-    const std::filesystem::path stuff("./stuff");
-    for (const char* name : kBonusFiles) {
-        std::error_code ignored;
-        std::filesystem::rename(std::filesystem::path(".") / name, stuff / name, ignored);
-    }
+    // Written straight into "./stuff/", made when missing, so that nothing outside it is
+    // written or replaced. When it cannot be made the pack reports each failed write.
+    std::error_code ignored;
+    std::filesystem::create_directory("stuff", ignored);
+    for (const char* name : kBonusFiles) packfile.Write(name, "stuff");
 }
 
 void Assets::Destroy() {
@@ -224,9 +244,13 @@ void Assets::Destroy() {
     }
     GameLog::Write("ASSETS", "Removed " + std::to_string(count) + " images from memory...");
 
-    // The 2D object layer is not part of this game, so nothing registers objects here.
-    GameLog::Write("ASSETS",
-                   "Removed " + std::to_string(ls_objects.size()) + " objects from memory...");
+    count = 0;
+    for (GameObject*& object : ls_objects) {
+        delete object;
+        object = nullptr;
+        ++count;
+    }
+    GameLog::Write("ASSETS", "Removed " + std::to_string(count) + " objects from memory...");
 
     count = 0;
     for (sf::Sound*& effect : ls_sounds) {

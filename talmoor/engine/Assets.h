@@ -26,7 +26,7 @@ public:
     static bool sound;      // the play operations do nothing while false
 
     static std::vector<Image*> ls_images;              // owned, registration order
-    static std::vector<GameObject*> ls_objects;        // 2D object layer; the game registers none
+    static std::vector<GameObject*> ls_objects;        // owned prototypes of the 2D room layer
     static std::vector<sf::SoundBuffer*> ls_sbuffers;  // owned, parallel to ls_sounds
     static std::vector<sf::Sound*> ls_sounds;          // owned, sound order
     static std::vector<std::string> nt_images;         // identifiers, parallel to ls_images
@@ -64,8 +64,13 @@ public:
     // Reads the asset list; throws Exception when it cannot be opened.
     static void LoadList(const std::string& fname);
     static void LoadPack(const std::string& name);
-    // Extracts the bonus texts from the pack and moves them into "./stuff/".
+    // Writes the bonus texts from the pack into "./stuff/", making the folder when missing.
     static void UnlockBonusFiles();
-    // Frees every image, sound and the music stream, logging the counts.
+    // Takes ownership of a prototype object of the 2D room layer; returns its index.
+    static int AddObject(GameObject* obj);
+    // A new plain GameObject copied from prototype `index`, placed at (x, y), owned by the
+    // caller; none (after a report) when there is no such prototype.
+    static GameObject* Instantiate(int index, int x, int y);
+    // Frees every image, prototype object, sound and the music stream, logging the counts.
     static void Destroy();
 };

@@ -9,6 +9,8 @@
 
 #include "talmoor/Exception.h"
 #include "talmoor/engine/Assets.h"
+#include "talmoor/engine/GameObject.h"
+#include "talmoor/engine/Room.h"
 #include "talmoor/engine/Sprite.h"
 
 Engine* Engine::g_engine = nullptr;
@@ -20,6 +22,20 @@ std::vector<Engine::tr_message> Engine::message_queue;
 namespace {
 // The nearest single-precision value to 0.05: every fade step rounds to float.
 const float kFadeStep = 0.05f;
+
+// The walk of the four moves: probe i lies at (px, py) + i * (dx, dy). At the first free
+// probe the object moves by (i + extra) * (dx, dy); MoveDown lands one step further.
+void MoveToFree(GameObject& self, int32_t max, int32_t px, int32_t py, int32_t dx, int32_t dy,
+                int32_t extra) {
+    for (int32_t i = 0; i < max; ++i) {
+        if (!Engine::g_room->check_place_free(px + i * dx, py + i * dy, &self)) continue;
+        self.x += (i + extra) * dx;
+        self.y += (i + extra) * dy;
+        return;
+    }
+}
+
+bool CanMove(const GameObject& self) { return Engine::g_room && self.current_sprite; }
 }  // namespace
 
 Engine::Engine() { Open(640, 480, false, "Vardrun Engine"); }
@@ -80,6 +96,7 @@ void Engine::Open(int32_t width, int32_t height, bool fullscreen, const std::str
     go2DX();
 
     g_engine = this;
+    Room::room_input = window;
     st_message.clear();
     st_lifetime = 0;
     st_alpha = 0;
@@ -89,6 +106,7 @@ void Engine::Open(int32_t width, int32_t height, bool fullscreen, const std::str
 
 Engine::~Engine() {
     g_engine = nullptr;
+    if (Room::room_input == window) Room::room_input = nullptr;
     if (window) {
         if (window->isOpen()) window->close();
         delete window;
@@ -128,9 +146,11 @@ void Engine::Update() {
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
+    if (g_room) g_room->OnUpdate();
 }
 
 void Engine::Render() {
+    if (g_room) g_room->OnDraw();
     if (!message_queue.empty()) {
         for (const tr_message& m : message_queue) {
             Sprite* font = m.fnt;
@@ -139,7 +159,8 @@ void Engine::Render() {
                 const signed char c = static_cast<signed char>(m.message[k]);
                 const int32_t drop = HasDescender(m.message[k]) ? 2 : 0;
                 font->SetFrame(c - 32);
-                font->Draw(m.x + advance * static_cast<int32_t>(k), m.y + drop);
+                font->Draw(m.x + advance * static_cast<int32_t>(k) + Room::view_x,
+                           m.y + drop + Room::view_y);
             }
         }
         message_queue.clear();
@@ -221,4 +242,36 @@ int32_t Engine::Fade() {
         return 0;
     }
     return ff_phase;
+}
+
+void Engine::SetRoom(Room* room) {
+    if (g_room) g_room->OnUnset();
+    g_room = room;
+    if (g_room) g_room->OnSet();
+}
+
+bool Engine::PlaceFree(int32_t x, int32_t y) { return g_room && g_room->check_place_free(x, y); }
+
+bool Engine::LineCheck(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return g_room && g_room->check_line(x1, y1, x2, y2);
+}
+
+void Engine::MoveUp(GameObject& self, int32_t max) {
+    if (!CanMove(self)) return;
+    MoveToFree(self, max, self.x, self.y + self.current_sprite->GetBBox().y, 0, -1, 0);
+}
+
+void Engine::MoveDown(GameObject& self, int32_t max) {
+    if (!CanMove(self)) return;
+    MoveToFree(self, max, self.x, self.y + self.current_sprite->GetBBox().y, 0, 1, 1);
+}
+
+void Engine::MoveLeft(GameObject& self, int32_t max) {
+    if (!CanMove(self)) return;
+    MoveToFree(self, max, self.x + self.current_sprite->GetBBox().x, self.y, -1, 0, 0);
+}
+
+void Engine::MoveRight(GameObject& self, int32_t max) {
+    if (!CanMove(self)) return;
+    MoveToFree(self, max, self.x + self.current_sprite->GetBBox().w, self.y, 1, 0, 0);
 }

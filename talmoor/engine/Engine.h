@@ -9,6 +9,7 @@
 
 class Sprite;
 class Room;
+class GameObject;
 
 // Owner of the one window and its GL context; brackets every frame (Update ... Render)
 // and carries the text queue, the status line and the fade overlay.
@@ -63,6 +64,20 @@ public:
     void SetSTMessage(const std::string& amsg, int32_t lifetime, bool swap, bool dscale_mode);
     void STMessageStep();
     int32_t Fade();
+
+    // The 2D room layer: the current room is updated at the end of Update and drawn at the
+    // start of Render. Setting a room unsets the current one (which deletes its objects),
+    // also when it is the same room; the engine never deletes a room.
+    void SetRoom(Room* room);
+    // The current room's point and line tests; false without a room.
+    static bool PlaceFree(int32_t x, int32_t y);
+    static bool LineCheck(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // Move `self` to the first of `max` probes in that direction that is free in the current
+    // room; it stays put when none is. Nothing happens without a room or a sprite.
+    static void MoveUp(GameObject& self, int32_t max);
+    static void MoveDown(GameObject& self, int32_t max);
+    static void MoveLeft(GameObject& self, int32_t max);
+    static void MoveRight(GameObject& self, int32_t max);
 
 private:
     void Open(int32_t width, int32_t height, bool fullscreen, const std::string& title);

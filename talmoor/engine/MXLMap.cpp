@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "engine_ext/SectorEffect.h"
 #include "talmoor/Exception.h"
 #include "talmoor/FilePtr.h"
 #include "talmoor/engine/Sprite.h"
@@ -182,3 +183,7 @@ unsigned char MXLMap::ReadByte(FILE* fp) {
 void MXLMap::LoadEffectors() {}
 
 void MXLMap::WriteEffectors() {}
+
+void MXLMap::UpdateEffectors(int32_t px, int32_t py, bool use) {
+    for (SectorEffect* region : effectors) region->Update(px, py, use, *this);
+}

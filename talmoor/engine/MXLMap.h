@@ -7,6 +7,7 @@
 #include "talmoor/Object.h"
 #include "talmoor/engine/Rect.h"
 
+class SectorEffect;
 class Tileset;
 
 // One map cell: seven 32-bit values, in the order they have in a map file.
@@ -33,7 +34,7 @@ class MXLMap : public Object {
     float* light_r = nullptr;
     float* light_g = nullptr;
     float* light_b = nullptr;
-    std::list<Object*> effectors;  // trigger regions; not owned
+    std::list<SectorEffect*> effectors;  // trigger regions; not owned
     bool isLoaded = false;
     // Raised by every Load and by a restart after death: the level builder tells a new
     // request to build from the one whose fade it is still running.
@@ -83,6 +84,8 @@ class MXLMap : public Object {
     // Trigger-region hooks: a map file carries no regions, so loading and writing do nothing.
     void LoadEffectors();
     void WriteEffectors();
+    // Tells every region the player's cell (column px, row py) and whether use was pressed.
+    void UpdateEffectors(int32_t px, int32_t py, bool use);
 
    private:
     void Release();

@@ -113,6 +113,20 @@ key_to_row() {
   press_until "$1" cursor_on "$2" "$3" || fail_on_screen "$1 did not move the menu cursor to the row at y $2"
 }
 
+# Mouse look by ($1, $2) away from the screenshot $3. The game reads the cursor and puts it
+# back in the middle every frame, so a move that lands in between is lost on a slow
+# machine: nudge until the view changes.
+look() {
+  local i
+  for i in $(seq 10); do
+    x_retry xdotool mousemove_relative -- "$1" "$2"
+    sleep 0.3
+    grab now
+    [ "$(diff_pixels "$3" "$WORK/now.png")" -gt $SCREEN_CHANGE ] && { wait_screen_still; return 0; }
+  done
+  fail "the view did not follow the mouse ($1, $2)"
+}
+
 # The value of a keyword line of the settings file.
 config_value() { awk -v k="$1" '$1 == k { print $2 }' "$GAME_DIR/config.dat"; }
 

@@ -16,6 +16,11 @@ cp "$SHOTS_DIR/intro.png" "$WORK/intro.png"
 key_leaves space "$WORK/intro.png"
 shot title
 cp "$SHOTS_DIR/title.png" "$WORK/title.png"
+# The game's name sits in the middle of the title menu: its letters' box across the top rows.
+box=$(convert "$WORK/title.png" -crop 640x80+0+10 +repage -threshold 10% -format '%@' info:)
+[[ $box =~ ^([0-9]+)x[0-9]+\+([0-9]+)\+ ]] || fail "no title drawn ($box)"
+centre=$((BASH_REMATCH[2] + BASH_REMATCH[1] / 2))
+[ "$centre" -ge 314 ] && [ "$centre" -le 326 ] || fail "the title is centred on x $centre ($box)"
 
 # OPTIONS is the third row.
 key_to_row Down 100 84

@@ -1,5 +1,5 @@
 # Play entered from the title menu, the pause menu opened and left with RESUME and QUIT,
-# and LOAD GAME / SAVE GAME with no usable save file: reported and ignored.
+# LOAD GAME with no save file (reported and ignored) and SAVE GAME, which stays in the menu.
 source "$E2E_LIB"
 source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
 
@@ -45,12 +45,10 @@ wait_until 10 grep -q "Couldn't open save.dat for reading. Ignoring request to l
 key_to Escape "$WORK/pause.png" "Escape in play did not open the pause menu"
 key_to_row Down 100 84
 key_to_row Down 120 84
-press_until Return grep -q "Couldn't open save.dat for writing. Ignoring request to save game" \
-  "$GAME_DIR/Exception.log" || fail "no report of the refused save"
+press_until Return test -s "$GAME_DIR/save.dat" || fail "SAVE GAME wrote no save file"
 wait_screen_still
 shot pause_saved
 screen_is "$WORK/pause.png" || fail "SAVE GAME left the pause menu"
-[ ! -e "$GAME_DIR/save.dat" ] || fail "a save file was written"
 
 key_to_row Down 140 126
 key_to Return "$WORK/title.png" "QUIT did not return to the title menu"

@@ -10,19 +10,6 @@ start_game
 enter_play
 cp "$WORK/level.png" "$SHOTS_DIR/play_level.png"
 
-# Mouse look. The game reads the cursor and puts it back in the middle every frame, so a
-# move that lands in between is lost on a slow machine: nudge until the view changes.
-look() {
-  local i
-  for i in $(seq 10); do
-    x_retry xdotool mousemove_relative -- "$1" "$2"
-    sleep 0.3
-    grab now
-    [ "$(diff_pixels "$3" "$WORK/now.png")" -gt $SCREEN_CHANGE ] && { wait_screen_still; return 0; }
-  done
-  fail "the view did not follow the mouse ($1, $2)"
-}
-
 # Looking up shows more of the ceiling; turning right swings the walls round.
 look 0 -60 "$WORK/level.png"
 shot play_look_up
@@ -53,4 +40,10 @@ close_window
 wait_game_exit 30
 [ "$GAME_STATUS" = 0 ] || fail "game exited with status $GAME_STATUS"
 grep -q "^Player Start: " "$GAME_DIR/out.txt" || fail "the level was not built"
+# The engine's room layer and trigger regions stay idle in play: none of their lines, and
+# the release at exit counts no prototype objects.
+! grep -qE '^(Added instance of |Setting room|Scanning map|Instance ID: |Collision between |Use key hit!|SectorEffect \()' \
+  "$GAME_DIR/out.txt" || fail "the room layer or a trigger region spoke"
+grep -qE '^\[ASSETS\] \([0-9:]+\) - Removed 0 objects from memory\.\.\.$' "$GAME_DIR/game.log" ||
+  fail "no release of 0 objects in game.log"
 echo PASS

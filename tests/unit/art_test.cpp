@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics/Image.hpp>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -63,7 +64,7 @@ const Want kWanted[] = {
     {"WORLD_PORTAL", 8, 64, 64}, {"WARP_PORTAL", 8, 64, 64},
     // Font strips: the frame width is the glyph advance where the game keeps it.
     {"font_display", 97, 8, 0}, {"font_sylfaen", 97, 20, 0},
-    {"font_dominican", 97, 34, 0}, {"font_dominican_half", 97, 16, 0},
+    {"font_dominican", 97, 24, 0}, {"font_dominican_half", 97, 16, 0},
     {"SKULL_SELECTOR", 6, 0, 0}, {"crosshair", 1, 0, 0}, {"HUD", 1, 640, 80},
     {"HELP_PAGE_01", 1, 320, 240}, {"HELP_PAGE_02", 1, 320, 240}, {"HELP_PAGE_03", 1, 320, 240},
     {"HELP_PAGE_04", 1, 320, 240}, {"HELP_PAGE_05", 1, 320, 240}, {"HELP_PAGE_06", 1, 320, 240},
@@ -138,6 +139,27 @@ TEST(ArtTest, EngineFontIsNinetySevenGlyphsOfEightPixels) {
     EXPECT_EQ(font.getSize().x, 97u * 8);
     EXPECT_EQ(font.getSize().y, 8u);
     EXPECT_EQ(readList().files.count("font game"), 0u) << "the engine registers its own font";
+}
+
+// The title menu prints "VARDRUN" at x 75 of the 320-wide menu space, one frame width
+// apart: its letters must fill the row from there so that the word sits in the middle.
+TEST(ArtTest, TitleFontCentresTheGameNameAtItsPlace) {
+    if (!imagesBuilt()) GTEST_SKIP() << "images not generated in " << kData;
+    sf::Image font;
+    ASSERT_TRUE(font.loadFromFile((kData / "res" / "font_dominican.png").string()));
+    const int fw = int(font.getSize().x) / 97;
+    const std::string title = "VARDRUN";
+    int left = 1 << 30, right = -1;
+    for (size_t i = 0; i < title.size(); ++i) {
+        const int frame = title[i] - 32;
+        for (int x = 0; x < fw; ++x)
+            for (unsigned y = 0; y < font.getSize().y; ++y)
+                if (font.getPixel(unsigned(frame * fw + x), y).a > 0) {
+                    left = std::min(left, 75 + int(i) * fw + x);
+                    right = std::max(right, 75 + int(i) * fw + x);
+                }
+    }
+    EXPECT_NEAR((left + right) / 2.0, 160.0, 1.5) << "ink from " << left << " to " << right;
 }
 
 // Enemies, pickups and bolts are camera-facing quads drawn with an alpha test: around the

@@ -7,13 +7,17 @@
 #include <SFML/System/Sleep.hpp>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
+#include <typeinfo>
 
 #include "audio_fixtures.h"
 #include "engine_ext/AudioDevice.h"
 #include "engine_ext/EmuStream.h"
 #include "talmoor/Exception.h"
+#include "talmoor/engine/GameObject.h"
 #include "talmoor/engine/Image.h"
+#include "talmoor/engine/Sprite.h"
 #include "test_util.h"
 #include "tools/packer/PackWriter.h"
 
@@ -274,7 +278,69 @@ TEST_F(AssetsTest, DestroyLogsThreeCountsAndEmptiesEverything) {
     EXPECT_EQ(Assets::myEmuStream, nullptr);
 }
 
-TEST_F(AssetsTest, UnlockBonusFiles) {
+namespace {
+// A prototype of a kind of its own that notes its deletion.
+class Prototype : public GameObject {
+public:
+    explicit Prototype(bool& deleted) : deleted_(deleted) {}
+    ~Prototype() override { deleted_ = true; }
+
+private:
+    bool& deleted_;
+};
+}  // namespace
+
+TEST_F(AssetsTest, PrototypesYieldPlainCopiesAndBadIndicesNone) {
+    WriteFile("game.log", "");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Assets::Instantiate(0, 10, 20), nullptr);  // no prototype yet
+    bool deleted = false;
+    Sprite sprite;
+    auto* proto = new Prototype(deleted);
+    proto->current_sprite = &sprite;
+    proto->depth = 3;
+    proto->can_collide = proto->dead = proto->coll = true;
+    EXPECT_EQ(Assets::AddObject(proto), 0);
+    EXPECT_EQ(Assets::AddObject(new GameObject), 1);
+    EXPECT_EQ(Assets::Instantiate(2, 0, 0), nullptr);
+    EXPECT_EQ(Assets::Instantiate(-1, 0, 0), nullptr);
+    const std::string reports = testing::internal::GetCapturedStderr();
+
+    std::unique_ptr<GameObject> copy(Assets::Instantiate(0, 10, 20));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(typeid(*copy), typeid(GameObject));
+    EXPECT_GT(copy->GetID(), proto->GetID());
+    EXPECT_EQ(copy->GetName(), "GameObject");
+    EXPECT_EQ(copy->x, 10);
+    EXPECT_EQ(copy->y, 20);
+    EXPECT_EQ(copy->depth, 3);
+    EXPECT_EQ(copy->current_sprite, &sprite);
+    EXPECT_TRUE(copy->can_collide && copy->dead);
+    EXPECT_FALSE(copy->coll);
+
+    const std::string report = "Message: Instance ID out of range (Assets::Instantiate)\n";
+    size_t count = 0;
+    for (size_t at = reports.find(report); at != std::string::npos; at = reports.find(report, at + 1))
+        ++count;
+    EXPECT_EQ(count, 3u);
+    EXPECT_NE(ReadFile("Exception.log").find(report), std::string::npos);
+    const std::vector<std::string> log = Lines(ReadFile("game.log"));
+    ASSERT_EQ(log.size(), 5u);
+    const std::string refused = "[ASSETS - NON CRITICAL ERROR] (";
+    for (size_t i : {0, 3, 4}) {
+        EXPECT_EQ(log[i].rfind(refused, 0), 0u) << log[i];
+        EXPECT_NE(log[i].find(") - Instance ID out of range in Assets::Instantiate"), std::string::npos);
+    }
+    EXPECT_EQ(EntryText(log[1]), "[ASSETS] Added Object 'GameObject' to Assets");
+    EXPECT_EQ(EntryText(log[2]), "[ASSETS] Added Object 'GameObject' to Assets");
+
+    Assets::Destroy();
+    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(Assets::ls_objects.empty());
+    EXPECT_EQ(EntryText(Lines(ReadFile("game.log"))[6]), "[ASSETS] Removed 2 objects from memory...");
+}
+
+TEST_F(AssetsTest, UnlockBonusFilesWritesStraightIntoStuff) {
     const char* names[] = {"Developers Notes.txt", "Design.txt", "Level Editing Readme.txt"};
     ASSERT_EQ(
         WritePack("game.mpk", {{names[0], "notes"}, {names[1], "design"}, {names[2], "readme"}}),
@@ -282,21 +348,41 @@ TEST_F(AssetsTest, UnlockBonusFiles) {
     testing::internal::CaptureStdout();
     Assets::LoadPack("game.mpk");
     testing::internal::GetCapturedStdout();
+    // Files of those names beside the game are the player's own and stay as they are.
+    WriteFile("Design.txt", "mine");
 
-    // Without "./stuff/" the files stay in the working folder and no folder is made.
+    // "./stuff/" is made when missing.
     Assets::UnlockBonusFiles();
-    EXPECT_FALSE(fs::exists("stuff"));
-    for (const char* name : names) EXPECT_TRUE(fs::exists(name)) << name;
-
-    // With it, they are moved in, replacing older copies.
-    fs::create_directory("stuff");
-    WriteFile("stuff/Design.txt", "old");
-    Assets::UnlockBonusFiles();
-    for (const char* name : names) {
-        EXPECT_FALSE(fs::exists(name)) << name;
-        EXPECT_TRUE(fs::exists(fs::path("stuff") / name)) << name;
-    }
+    ASSERT_TRUE(fs::is_directory("stuff"));
+    EXPECT_EQ(ReadFile("stuff/Developers Notes.txt"), "notes");
     EXPECT_EQ(ReadFile("stuff/Design.txt"), "design");
+    EXPECT_EQ(ReadFile("stuff/Level Editing Readme.txt"), "readme");
+    EXPECT_EQ(ReadFile("Design.txt"), "mine");
+    EXPECT_FALSE(fs::exists("Developers Notes.txt"));
+    EXPECT_FALSE(fs::exists("Level Editing Readme.txt"));
+
+    // An existing folder is used as it is; older copies are replaced, other files kept.
+    WriteFile("stuff/Design.txt", "old");
+    WriteFile("stuff/keep.txt", "keep");
+    Assets::UnlockBonusFiles();
+    EXPECT_EQ(ReadFile("stuff/Design.txt"), "design");
+    EXPECT_EQ(ReadFile("stuff/keep.txt"), "keep");
+}
+
+TEST_F(AssetsTest, UnlockBonusFilesReportsWhenStuffCannotBeMade) {
+    ASSERT_EQ(WritePack("game.mpk", {{"Design.txt", "design"}}), "");
+    testing::internal::CaptureStdout();
+    Assets::LoadPack("game.mpk");
+    testing::internal::GetCapturedStdout();
+    WriteFile("stuff", "a file, not a folder");
+
+    testing::internal::CaptureStdout();
+    Assets::UnlockBonusFiles();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Developers Notes.txt not found in PAK!\nCouldn't write Design.txt!\n"
+              "Level Editing Readme.txt not found in PAK!\n");
+    EXPECT_EQ(ReadFile("stuff"), "a file, not a folder");
+    EXPECT_FALSE(fs::exists("Design.txt"));
 }
 
 TEST_F(AssetsTest, UnlockBonusFilesWithoutPackEntries) {

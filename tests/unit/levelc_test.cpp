@@ -12,6 +12,7 @@
 #include "talmoor/engine/MXLMap.h"
 #include "terrain_fixture.h"
 #include "test_util.h"
+#include "tools/levelc/Episode.h"
 #include "tools/levelc/LevelCompiler.h"
 
 namespace fs = std::filesystem;
@@ -90,7 +91,7 @@ TEST(LevelCompiler, BuildsCellsFromLegendGridAndPlacements) {
                                   "sound 3 1 101\n"
                                   "teleport 1 3 4 2 turn=90\n"
                                   "exit 3 3 1\n"
-                                  "set 2 3 e=30 l=2\n"
+                                  "set 2 3 e=31 l=2\n"
                                   "area 1 1 2 2 l=9\n");
     EXPECT_EQ(level.label, "Test Room");
     ASSERT_EQ(level.width, 6);
@@ -105,7 +106,7 @@ TEST(LevelCompiler, BuildsCellsFromLegendGridAndPlacements) {
         {2, 2, {3, 9, 32, 17, 0, 1, 5}},   {3, 2, {3, 7, 32, 16, 0, 0, 5}},
         {2, 1, {3, 9, 32, -1, 100, 1, 5}}, {3, 1, {3, 7, 32, -1, 101, 101, 5}},
         {1, 3, {3, 7, 32, -1, 2, 4, 11}},  {4, 2, {3, 7, 32, -1, 0, 90, 5}},
-        {3, 3, {3, 7, 32, -1, 0, 1, 10}},  {2, 3, {3, 2, 30, -1, 0, 0, 5}},
+        {3, 3, {3, 7, 32, -1, 0, 1, 10}},  {2, 3, {3, 2, 31, -1, 0, 0, 5}},
     };
     for (const Expect& x : cells) {
         SCOPED_TRACE("cell " + std::to_string(x.c) + "," + std::to_string(x.r));
@@ -121,22 +122,28 @@ TEST(LevelCompiler, BuildsCellsFromLegendGridAndPlacements) {
 }
 
 TEST(LevelCompiler, DoorsSetBothCellsAndTheirCode) {
-    const char* base =
-        "legend\n # wall tex=STONE_WALL\n . floor tex=FLOOR_FLAGS\nend\n"
-        "grid\n#######\n#.....#\n#.....#\n#.....#\n#######\nend\nstart 1 1\n";
+    const std::string legend =
+        "legend\n # wall tex=STONE_WALL\n . floor tex=FLOOR_FLAGS\nend\n";
+    // A passage two rows tall for the vertical doors, two columns wide for the horizontal.
+    const std::string across = legend +
+                               "grid\n#######\n#.....#\n#.....#\n#######\nend\n"
+                               "start 1 1\nexit 5 2 1\n";
+    const std::string along = legend +
+                              "grid\n######\n##..##\n##..##\n##..##\n######\nend\n"
+                              "start 2 1\nexit 3 3 1\n";
     struct Case {
-        const char* line;
+        std::string source;
         int32_t c, r, c2, r2, hi, lo;
     };
     const Case cases[] = {
-        {"door 3 2 split vertical", 3, 2, 3, 1, 5, 0},
-        {"door 3 2 split horizontal locked", 3, 2, 4, 2, 6, 1},
-        {"door 3 3 hidden vertical locked", 3, 3, 3, 2, 7, 1},
-        {"door 2 2 hidden horizontal", 2, 2, 3, 2, 8, 0},
+        {across + "door 3 2 split vertical", 3, 2, 3, 1, 5, 0},
+        {along + "door 2 2 split horizontal locked\nitem 3 1 golden-key", 2, 2, 3, 2, 6, 1},
+        {across + "door 3 2 hidden vertical locked\nenemy 2 1 aberrant key", 3, 2, 3, 1, 7, 1},
+        {along + "door 2 2 hidden horizontal", 2, 2, 3, 2, 8, 0},
     };
     for (const Case& x : cases) {
-        SCOPED_TRACE(x.line);
-        levelc::Level level = compile(std::string(base) + x.line + "\n");
+        SCOPED_TRACE(x.source);
+        levelc::Level level = compile(x.source + "\n");
         EXPECT_EQ(level.at(x.c, x.r).col, 2);
         EXPECT_EQ(level.at(x.c2, x.r2).col, 2);
         EXPECT_EQ(level.at(x.c, x.r).hi, x.hi);
@@ -184,6 +191,16 @@ TEST(LevelCompiler, ReportsBadSourcesWithTheirLine) {
          "test.txt:16: the door's lintel cell (-1, 2) is outside the grid"},
         {room("door 2 2 split sideways\n"), "test.txt:16: a door is 'vertical' or 'horizontal'"},
         {room("set 2 2 kind=door\n"), "test.txt:16: cell (2, 2): a door cell needs a 'door' line"},
+        {room("set 2 2 hi=5\n"), "test.txt:16: cell (2, 2): a door code on ceiling"},
+        {room("enemy 4 1 grunt\n"), "test.txt:16: cell (4, 1): the grunt stands in ledge"},
+        {room("set 2 2 kind=lava\nitem 2 2 health-vial\n"),
+         "test.txt:17: cell (2, 2): the health-vial stands in lava"},
+        {room("item 3 2 magic-vial\nexit 3 2 1\n"),
+         "test.txt:17: cell (3, 2): the magic-vial stands in exit"},
+        {room("set 2 2 o=42\n"), "test.txt:16: cell (2, 2): object 42 means nothing to the game"},
+        // an aberrant reads its lo as the key flag, so a teleporter may not turn on its cell
+        {room("enemy 2 2 aberrant\nteleport 3 2 2 2 turn=1\n"),
+         "test.txt:17: cell (2, 2) already has its lo set on line 16"},
         {room("set 2 2 kind=wall tex=none\n"),
          "test.txt:16: cell (2, 2): wall without a texture is not drawn"},
         {room("set 2 2 kind=water tex=none\n"),
@@ -216,13 +233,172 @@ TEST(LevelCompiler, ReportsBadSourcesWithTheirLine) {
         {withRow("  ######\nend\n", "  ######\n"), "test.txt:8: the grid has no 'end'"},
         {withRow("start 1 1 heading=87\n", ""), "test.txt: no player start"},
         {withRow("start 1 1 heading=87\n", "start 4 1\n"),
-         "test.txt:15: cell (4, 1): the player start is inside a ledge"},
+         "test.txt:15: cell (4, 1): the player start stands in ledge"},
         {"legend\n # wall tex=STONE_WALL\nend\n", "test.txt: no grid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         try {
             compile(c.source);
+            ADD_FAILURE() << "no error, expected " << c.error;
+        } catch (const levelc::CompileError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+        }
+    }
+}
+
+// Small levels for the checks that the player can get through: walls, floors, one step and
+// two steps up, a pit two down, lava, and the lines after the grid.
+std::string walkable(const std::string& grid, const std::string& lines) {
+    return "legend\n"
+           "  # wall tex=STONE_WALL\n"
+           "  . floor tex=FLOOR_FLAGS\n"
+           "  1 floor tex=FLOOR_FLAGS e=33\n"
+           "  2 floor tex=FLOOR_FLAGS e=34\n"
+           "  _ floor tex=FLOOR_FLAGS e=30\n"
+           "  ~ lava tex=FLOOR_FLAGS\n"
+           "end\n"
+           "grid\n" +
+           grid + "end\n" + lines;
+}
+
+TEST(LevelCompilerPlayable, FollowsTheWayThePlayerWalks) {
+    const std::string twoRooms = "#######\n#..#..#\n#..#..#\n#######\n";
+    const std::string passage = "#######\n#.....#\n#.....#\n#######\n";
+    const std::string keyRooms =  // a closet north, the exit room east, each behind a door
+        "#########\n#..######\n#..######\n#...#...#\n#...#...#\n#########\n";
+    struct Case {
+        const char* what;
+        std::string source;
+        std::string error;  // empty: the level compiles
+    };
+    const Case cases[] = {
+        {"walled off", walkable(twoRooms, "start 1 1\nexit 5 2 1\n"),
+         "cell (5, 2): the exit cannot be reached from the player start (1, 1)"},
+        {"a teleporter", walkable(twoRooms, "start 1 1\nexit 5 2 1\nteleport 2 2 4 1\n"), ""},
+        {"steps of 1", walkable("#######\n#.12..#\n#######\n", "start 1 1\nexit 5 1 1\n"), ""},
+        {"a step of 2", walkable("#######\n#.2...#\n#######\n", "start 1 1\nexit 5 1 1\n"),
+         "cell (5, 1): the exit cannot be reached"},
+        {"a drop", walkable("#######\n#2....#\n#######\n", "start 1 1\nexit 5 1 1\n"), ""},
+        {"lava", walkable("#######\n#..~..#\n#######\n", "start 1 1\nexit 5 1 1\n"),
+         "cell (5, 1): the exit cannot be reached"},
+        {"a pit", walkable("######\n#....#\n#.__.#\n######\n", "start 1 1\nexit 4 1 1\n"),
+         "cell (2, 2): a player who gets here can never get on to the exit"},
+        {"a one-way teleporter",
+         walkable("########\n#...#..#\n#...#..#\n########\n",
+                  "start 1 1\nexit 3 2 1\nteleport 2 1 5 1\n"),
+         "cell (2, 1): a player who gets here can never get on to the exit"},
+        {"a door", walkable(passage, "start 1 1\nexit 5 2 1\ndoor 3 2 hidden vertical\n"), ""},
+        {"the key behind its door",
+         walkable(passage, "start 1 1\nexit 5 2 1\ndoor 3 2 split vertical locked\n"
+                           "item 5 1 golden-key\n"),
+         "cell (3, 2): the locked door is reached before any golden key that could open it"},
+        {"the key before its door",
+         walkable(passage, "start 1 1\nexit 5 2 1\ndoor 3 2 split vertical locked\n"
+                           "item 2 1 golden-key\n"),
+         ""},
+        {"an aberrant with the key",
+         walkable(passage, "start 1 1\nexit 5 2 1\ndoor 3 2 split vertical locked\n"
+                           "enemy 2 1 aberrant key\n"),
+         ""},
+        {"an aberrant without it",
+         walkable(passage, "start 1 1\nexit 5 2 1\ndoor 3 2 split vertical locked\n"
+                           "enemy 2 1 aberrant\n"),
+         "cell (3, 2): the locked door is reached before any golden key"},
+        // Each key opens one door: with one key the door to the closet is tried first, then
+        // the one to the exit.
+        {"one key, the right door",
+         walkable(keyRooms, "start 1 3\nexit 7 4 1\nitem 2 3 golden-key\n"
+                            "door 1 2 split horizontal locked\ndoor 4 4 split vertical locked\n"),
+         ""},
+        {"one key, two doors in a row",
+         walkable("#########\n#.......#\n#.......#\n#########\n",
+                  "start 1 1\nexit 7 2 1\nitem 2 1 golden-key\n"
+                  "door 3 2 split vertical locked\ndoor 5 2 split vertical locked\n"),
+         "cell (5, 2): the locked door is reached before any golden key"},
+        {"no way on", walkable(passage, "start 1 1\n"),
+         "test.txt: no exit and no death knight: the level has no way on"},
+        {"the death knight", walkable(passage, "start 1 1\nenemy 5 2 death-knight\n"), ""},
+        {"the death knight walled off",
+         walkable(twoRooms, "start 1 1\nenemy 5 2 death-knight\n"),
+         "cell (5, 2): the death knight cannot be reached from the player start (1, 1)"},
+        // the level builder would also read a target row of 5 to 8 as a door code
+        {"a teleporter row that is a door code",
+         walkable("####\n#..#\n#..#\n#..#\n#..#\n#..#\n#..#\n####\n",
+                  "start 1 1\nexit 2 6 1\nteleport 2 1 1 6\n"),
+         "cell (2, 1): the teleporter's target row 6 would also make the game build a door"},
+        {"a lintel that is no wall",
+         walkable("######\n#....#\n#....#\n#....#\n######\n",
+                  "start 1 1\nexit 4 3 1\ndoor 2 2 split vertical\n"),
+         "cell (2, 2): the door's lintel cell (2, 3) must be a wall"},
+        {"a door onto walls",
+         walkable("#######\n#.#...#\n#.....#\n#######\n",
+                  "start 1 1\nexit 5 2 1\ndoor 3 1 split horizontal\n"),
+         "cell (3, 1): the door opens onto walls on its upper side"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            compile(c.source);
+            EXPECT_EQ(c.error, "") << "no error";
+        } catch (const levelc::CompileError& e) {
+            EXPECT_NE(c.error, "") << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The asset-list fragments the episode is read from.
+TEST(LevelCompilerEpisode, ReadsTheMapAndMusicLines) {
+    std::istringstream maps(
+        "# levels\nmap ./maps/level1.map\nMAP ./maps/arena.map\nmusic ./music/a.vgm\n");
+    EXPECT_EQ(levelc::ReadMapNames("maps.txt", maps),
+              (std::vector<std::string>{"level1", "arena"}));
+    std::istringstream music("# tunes\nmusic ./music/a.vgm\nMusic ./music/b.vgm\nmap x.map\n");
+    EXPECT_EQ(levelc::CountMusic(music), 2);
+}
+
+TEST(LevelCompilerEpisode, ReportsWhatOnlyTheWholeEpisodeShows) {
+    // A corridor of three cells; each level adds its lines.
+    auto level = [](int n, const std::string& lines) {
+        std::istringstream in(walkable("#####\n#...#\n#####\n", "start 1 1\n" + lines));
+        std::string name = "level" + std::to_string(n) + ".txt";
+        return levelc::EpisodeLevel{name, levelc::Compile(name, in, textures())};
+    };
+    const std::string knight = "enemy 3 1 death-knight\nmusic 2 1 0\n";
+    const std::string onward = "exit 3 1 1\nmusic 2 1 0\n";
+    struct Case {
+        const char* what;
+        std::vector<levelc::EpisodeLevel> levels;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"an exit beyond the list", {level(0, "exit 3 1 5\nmusic 2 1 0\n")},
+         "level0.txt:15: cell (3, 1): the exit leads to level 5; the episode has levels 0 to 0"},
+        {"a tune beyond the list", {level(0, "enemy 3 1 death-knight\nmusic 2 1 7\n")},
+         "level0.txt:16: cell (2, 1): music 7 is not in the music list (3 tunes)"},
+        {"no tune", {level(0, "enemy 3 1 death-knight\n")},
+         "level0.txt: no music trigger"},
+        {"the knight before the end",
+         {level(0, "enemy 2 1 death-knight\n" + onward), level(1, knight)},
+         "level0.txt:17: cell (2, 1): the death knight waits in the last level"},
+        {"two knights", {level(0, "enemy 2 1 death-knight\n" + knight)},
+         "level0.txt:16: cell (3, 1): a second death knight"},
+        {"no knight", {level(0, "exit 3 1 0\nmusic 2 1 0\n")},
+         "level0.txt: the episode has no death knight"},
+        {"a level no exit leads to", {level(0, "exit 3 1 0\nmusic 2 1 0\n"), level(1, knight)},
+         "level1.txt: no exit of the levels before leads here (level 1)"},
+        // the player stands on the exit's cell of the new level until the frame ends
+        {"an exit into lava",
+         {level(0, onward), level(1, "enemy 2 1 death-knight\nmusic 2 1 0\nset 3 1 kind=lava\n")},
+         "level0.txt:15: cell (3, 1): the exit sets the player down in the lava of level1.txt"},
+        {"missing things", {level(0, onward), level(1, knight)},
+         "episode: no level places door, water, lava, ceiling"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            levelc::CheckEpisode(c.levels, 3);
             ADD_FAILURE() << "no error, expected " << c.error;
         } catch (const levelc::CompileError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
@@ -245,7 +421,7 @@ class LevelCompilerMapTest : public ::testing::Test {
 };
 
 TEST_F(LevelCompilerMapTest, TheGameLoadsWhatTheCompilerWrites) {
-    levelc::Level level = compile(std::string(kRoom) + "music 2 2 1\n");
+    levelc::Level level = compile(std::string(kRoom) + "music 2 2 1\nexit 4 3 1\n");
     MXLMap map;
     map.Load(writeMap(level));
     ASSERT_EQ(map.GetWidth(), level.width);
@@ -262,14 +438,18 @@ TEST_F(LevelCompilerMapTest, TheGameLoadsWhatTheCompilerWrites) {
     EXPECT_TRUE(map.place_free_ni(5 * 16 + 8, 3 * 16 + 8));  // glass lets shots through
 }
 
-// The demo levels, compiled with the game's own textures list.
-class DemoLevelTest : public LevelCompilerMapTest,
-                      public ::testing::WithParamInterface<const char*> {};
+// The demo episode, compiled with the game's own lists.
+struct DemoLevel {
+    const char* name;
+    int music;
+};
+
+class DemoLevelTest : public LevelCompilerMapTest, public ::testing::WithParamInterface<DemoLevel> {};
 
 TEST_P(DemoLevelTest, CompilesAndLoads) {
     fs::path fragment = sourceDir() / "data/assets/10-textures.txt";
     if (!fs::exists(fragment)) GTEST_SKIP() << "no textures list yet: " << fragment;
-    std::string name = GetParam();
+    std::string name = GetParam().name;
     fs::path source = sourceDir() / "data/levels" / (name + ".txt");
     std::ifstream in(source);
     ASSERT_TRUE(in) << source;
@@ -288,28 +468,57 @@ TEST_P(DemoLevelTest, CompilesAndLoads) {
     EXPECT_EQ(map.numtiles, map.width * map.height);
 
     std::set<int32_t> kinds;
-    int starts = 0, music = -1, exits = 0;
+    int starts = 0, music = -1;
     for (int32_t i = 0; i < map.numtiles; ++i) {
         const _TSTile& c = map.mapdata[i];
         kinds.insert(c.col);
         starts += c.o == 0;
         if (c.hi == 100) music = c.lo;
-        exits += c.col == 10;
     }
     EXPECT_EQ(starts, 1);
-    EXPECT_GE(exits, 1);
+    EXPECT_EQ(music, GetParam().music);
     if (name == "level1") {
         EXPECT_GE(map.width, 32);
         EXPECT_GE(map.height, 32);
-        EXPECT_EQ(music, 1);
         // every kind the chunk renderer draws
         EXPECT_EQ(kinds,
                   (std::set<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 13, 14, 15, 16, 17}));
-    } else {
-        EXPECT_EQ(music, 2);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, DemoLevelTest, ::testing::Values("level1", "level2"));
+INSTANTIATE_TEST_SUITE_P(Levels, DemoLevelTest,
+                         ::testing::Values(DemoLevel{"level1", 1}, DemoLevel{"level2", 2},
+                                           DemoLevel{"level3", 4}, DemoLevel{"level4", 5},
+                                           DemoLevel{"arena", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every level's portal leads on to the next, and the episode holds everything.
+TEST(DemoEpisode, LeadsFromLevelToLevelToTheArena) {
+    fs::path assets = sourceDir() / "data/assets";
+    if (!fs::exists(assets / "10-textures.txt")) GTEST_SKIP() << "no asset lists yet";
+    std::ifstream maps(assets / "20-maps.txt"), music(assets / "40-music.txt");
+    levelc::TextureTable textures = levelc::ReadTexturesFile((assets / "10-textures.txt").string());
+    std::vector<levelc::EpisodeLevel> levels;
+    for (const std::string& name : levelc::ReadMapNames("20-maps.txt", maps)) {
+        fs::path source = sourceDir() / "data/levels" / (name + ".txt");
+        std::ifstream in(source);
+        ASSERT_TRUE(in) << source;
+        levels.push_back({source.string(), levelc::Compile(source.string(), in, textures)});
+    }
+    ASSERT_EQ(levels.size(), 5u);
+    std::string report = levelc::CheckEpisode(levels, levelc::CountMusic(music));
+    EXPECT_EQ(report.find("MISSING"), std::string::npos) << report;
+
+    for (size_t n = 0; n < levels.size(); ++n) {
+        SCOPED_TRACE(levels[n].source);
+        int exits = 0;
+        for (const levelc::Cell& c : levels[n].level.cells) {
+            if (c.col != 10) continue;
+            ++exits;
+            EXPECT_EQ(c.lo, int32_t(n + 1));
+        }
+        EXPECT_EQ(exits > 0, n + 1 < levels.size());
+    }
+}
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "shell/config.h"
 #include "shell/menu_logic.h"
-#include "shell/savegame_manager.h"
 #include "shell/shell.h"
 #include "test_util.h"
 
@@ -22,8 +21,15 @@ public:
                       (dscale ? " menu" : ""));
     }
     void LoadFirstLevel() override { log.push_back("load level 0"); }
-    void LoadGame() override { log.push_back("load game"); }
-    void SaveGame() override { log.push_back("save game"); }
+    bool requestsWork = true;  // what the save requests answer
+    bool LoadGame() override {
+        log.push_back("load game");
+        return requestsWork;
+    }
+    bool SaveGame() override {
+        log.push_back("save game");
+        return requestsWork;
+    }
     void StopMusic() override { log.push_back("stop music"); }
     void CloseWindow() override { log.push_back("close"); }
     void ApplySettings() override { log.push_back("apply"); }
@@ -132,7 +138,7 @@ TEST_F(MenusTest, TitleMenuChoices) {
     };
     const Case cases[] = {
         {0, {"sound 11", "load level 0", "message '' 0 swap"}, false, false, false, 0},
-        {1, {"message 'GAME LOADED' 200 swap", "sound 11", "load game"}, false, false, false, 1},
+        {1, {"sound 11", "load game", "message 'GAME LOADED' 200 swap"}, false, false, false, 1},
         {2, {"sound 11"}, true, true, false, 0},
         {3, {"sound 11"}, true, false, true, 3},
         {4, {"sound 11", "close"}, true, false, false, 4},
@@ -326,8 +332,8 @@ TEST_F(MenusTest, PauseMenuChoices) {
     };
     const Case cases[] = {
         {0, {"message '' 0 swap", "sound 11"}, false, false, 0},
-        {1, {"message 'GAME LOADED' 200 swap", "sound 11", "load game"}, false, false, 1},
-        {2, {"message 'GAME SAVED' 200 swap menu", "save game", "sound 11"}, true, false, 2},
+        {1, {"sound 11", "load game", "message 'GAME LOADED' 200 swap"}, false, false, 1},
+        {2, {"save game", "message 'GAME SAVED' 200 swap menu", "sound 11"}, true, false, 2},
         {3, {"sound 11", "stop music"}, false, true, 0},
     };
     for (const Case& c : cases) {
@@ -366,33 +372,36 @@ TEST(MenuCursor, OffsetsByRow) {
     EXPECT_EQ(CursorOffset(MenuKind::Pause, 9), 104);  // a stale row stays inside the table
 }
 
-TEST(SaveGameRequests, IgnoredWhenTheFileCannotBeUsed) {
+// A request that failed says so where success would have: play goes on after a failed
+// load, the pause menu stays after a failed save.
+TEST_F(MenusTest, FailedRequestsSaySoInsteadOfSuccess) {
     struct Case {
-        const char* content;  // nullptr: no file
-        const char* report;
+        bool title;  // else the pause menu
+        int row;
+        std::vector<std::string> log;
+        bool gameMenu;
     };
     const Case cases[] = {
-        {nullptr, "Message: [IO ERROR] Couldn't open save.dat for reading. Ignoring request to load game"},
-        {"SG", "Message: [IO ERROR] File save.dat not recognized."},
-        {"XYZ123", "Message: [IO ERROR] File save.dat not recognized."},
+        {true, 1, {"sound 11", "load game", "message 'COULD NOT LOAD THE GAME' 200 swap"}, false},
+        {false, 1, {"sound 11", "load game", "message 'COULD NOT LOAD THE GAME' 200 swap"}, false},
+        {false, 2, {"save game", "message 'COULD NOT SAVE THE GAME' 200 swap menu", "sound 11"}, true},
     };
     for (const Case& c : cases) {
-        TempDir dir;
-        ScopedChdir cd(dir.path());
-        if (c.content) WriteFile("save.dat", c.content);
-        SaveGameManager::Game_Load(0);
-        EXPECT_NE(ReadFile("Exception.log").find(c.report), std::string::npos) << c.report;
-        if (c.content) {
-            EXPECT_EQ(ReadFile("save.dat"), c.content);
-        }
+        ShellState st;
+        RecordingWorld w;
+        w.requestsWork = false;
+        stateMainMenu = c.title;
+        stateGameMenu = !c.title;
+        st.menuSelect = c.row;
+        if (c.title)
+            TitleMenuKeys(st, Keys("E"), w);
+        else
+            PauseMenuKeys(st, Keys("E"), w);
+        SCOPED_TRACE(std::to_string(c.title) + " row " + std::to_string(c.row));
+        EXPECT_EQ(w.log, c.log);
+        EXPECT_EQ(stateGameMenu, c.gameMenu);
+        EXPECT_FALSE(stateMainMenu);
     }
-    TempDir dir;
-    ScopedChdir cd(dir.path());
-    SaveGameManager::Game_Save(0);
-    EXPECT_NE(ReadFile("Exception.log")
-                  .find("Message: [IO ERROR] Couldn't open save.dat for writing. Ignoring request to save game"),
-              std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists("save.dat"));
 }
 
 }  // namespace

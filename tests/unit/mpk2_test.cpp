@@ -177,7 +177,7 @@ TEST(MPK2Test, ASecondLoadReplacesTheFirst) {
     EXPECT_EQ(pack.GetLength("A"), 0u);
 }
 
-TEST(MPK2Test, WriteExtractsEntriesIntoTheWorkingDirectory) {
+TEST(MPK2Test, WriteExtractsEntriesIntoAFolder) {
     TempDir dir;
     ScopedChdir cd(dir.path());
     ASSERT_EQ(
@@ -202,4 +202,10 @@ TEST(MPK2Test, WriteExtractsEntriesIntoTheWorkingDirectory) {
     EXPECT_TRUE(std::filesystem::exists("empty.txt"));
     EXPECT_EQ(std::filesystem::file_size("empty.txt"), 0u);
     EXPECT_FALSE(std::filesystem::exists("nothere.txt"));
+
+    // Into another folder, leaving the working directory's copy alone.
+    std::filesystem::create_directory("sub");
+    pack.Write("Design.txt", "sub");
+    EXPECT_EQ(ReadFile("sub/Design.txt"), "design");
+    EXPECT_EQ(ReadFile("Design.txt"), "design");
 }

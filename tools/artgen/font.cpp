@@ -225,11 +225,20 @@ Pic glyphPic(const Mask& m, int cw, int ch, int ox, int oy, int capHeight, const
     return out;
 }
 
-// Builds a strip from the base glyphs doubled `doublings` times, placed at (ox, oy) in
-// frames of cw x ch. Glyphs printed lower by the engine are moved down so that their lower
-// rows keep their place after the engine's fixed 2-pixel drop.
+// Three columns of every four: a tall, narrow letter from a doubled-twice one.
+Mask condensed(const Mask& m) {
+    Mask out(m.w * 3 / 4, m.h);
+    for (int y = 0; y < m.h; ++y)
+        for (int x = 0; x < out.w; ++x)
+            if (m.at(x * 4 / 3, y)) out.set(x, y);
+    return out;
+}
+
+// Builds a strip from the base glyphs doubled `doublings` times (and then condensed when
+// asked), placed at (ox, oy) in frames of cw x ch. Glyphs printed lower by the engine are
+// moved down so that their lower rows keep their place after the engine's fixed 2-pixel drop.
 Font build(int cw, int ch, int advance, int doublings, bool serifs, int ox, int oy,
-           const Style& s) {
+           const Style& s, bool condense = false) {
     Font f{Pic(cw * kFrames, ch), cw, ch, advance};
     int zoom = 1 << doublings;
     for (int i = 0; i < kFrames; ++i) {
@@ -239,6 +248,7 @@ Font build(int cw, int ch, int advance, int doublings, bool serifs, int ox, int 
             m = scale2x(m);
             if (serifs && k == 0) m = serifed(m);
         }
+        if (condense) m = condensed(m);
         int shift = dropped(code) ? 2 * zoom - 2 : 0;
         Pic g = glyphPic(m, cw, ch, ox, oy + shift, 7 * zoom, s);
         if (code == 127) g = Pic(cw, ch, mix(s.top, s.bottom, 0.5f));
@@ -295,7 +305,9 @@ Font dominicanFont() {
     s.shadow = hex(0x000000);
     s.shadowOffset = 2;
     s.bevel = true;
-    return build(34, 40, 34, 2, true, 3, 3, s);
+    // Narrow, tall letters: the titles' design positions centre "VARDRUN" on the menu
+    // screen with 24 units a letter.
+    return build(24, 40, 24, 2, true, 5, 3, s, true);
 }
 
 void drawText(Pic& dst, int x, int y, const std::string& text, const Font& f) {

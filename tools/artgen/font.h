@@ -14,7 +14,7 @@ Font defaultFont();        // 8 x 8, light grey with a shadow: the engine's own 
 Font displayFont();        // 8 x 10, gold with a black outline: status line, counts, credits
 Font sylfaenFont();        // 20 x 24, ivory numbers of the HUD
 Font dominicanHalfFont();  // 17 x 20, serif menu items
-Font dominicanFont();      // 34 x 40, serif menu titles
+Font dominicanFont();      // 24 x 40, tall serif menu titles
 
 // Writes text the way the engine prints it: one frame per character, `advance` apart,
 // "g", "p", "q" and "y" two pixels lower.

@@ -250,10 +250,11 @@ Pic helpBag() {
     pg.text(56, 82, {"Health Flask: drink for 25 HP"});
     pg.pic.draw(pickupImage("SPR_BOTTLE_MP"), 16, 112);
     pg.text(56, 116, {"Magic Flask: drink for 30 MP"});
-    pg.text(16, 150,
-            {"Flasks stack up to 10. Runes and", "the golden key stay in the bag.",
-             "The chosen item is shown in the", "middle of the bar below the view;",
-             "health, magic and your ATK, DEF,", "ATKSPD and experience around it."});
+    pg.text(16, 148,
+            {"Flasks stack up to 10. Runes stay", "in the bag; a locked door takes",
+             "the golden key. The chosen item is", "shown in the middle of the bar",
+             "below the view; health, magic and", "your ATK, DEF, ATKSPD and",
+             "experience around it."});
     return pg.pic;
 }
 
@@ -342,8 +343,9 @@ Pic helpFoes() {
         pg.pic.draw(f, x + (64 - f.w) / 2, y + (64 - f.h));
         pg.keys(x + 32 - textWidth(foes[i].name, pg.key) / 2, y + 64, foes[i].name);
     }
-    pg.text(16, 190,
-            {"Hooded grunts and garmages cast from", "afar; the rest close in to strike."});
+    pg.text(16, 188,
+            {"Hooded grunts and garmages cast from", "afar; the rest close in to strike.",
+             "The Death Knight does both."});
     return pg.pic;
 }
 

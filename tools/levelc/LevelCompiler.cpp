@@ -4,6 +4,10 @@
 #include <cctype>
 #include <climits>
 #include <fstream>
+#include <functional>
+
+#include "tools/levelc/Codes.h"
+#include "tools/levelc/Playable.h"
 
 namespace levelc {
 
@@ -15,58 +19,6 @@ namespace {
 
 // The largest width or height the game's map loader accepts.
 const int32_t kMaxSide = 4096;
-
-struct Named {
-    const char* name;
-    int32_t value;
-};
-
-const Named kKinds[] = {
-    {"floor", 0},        {"wall", 1},       {"door", 2},        {"water", 3},
-    {"lava", 4},         {"ceiling", 5},    {"ledge", 6},       {"water-ceiling", 7},
-    {"lava-ceiling", 8}, {"exit", 10},      {"teleporter", 11}, {"ceiling+1", 13},
-    {"ceiling+2", 14},   {"ceiling+3", 15}, {"ceiling+4", 16},  {"glass", 17},
-};
-
-const Named kEnemies[] = {
-    {"gargoyle", 1},      {"grunt", 2},         {"garmage", 10},     {"aberrant", 17},
-    {"death-knight", 18}, {"hooded-grunt", 19}, {"ninja-grunt", 20},
-};
-
-const Named kItems[] = {
-    {"health-vial", 3},      {"magic-vial", 4},     {"quicksilver-vial", 5},
-    {"strength-vial", 6},    {"endurance-vial", 7}, {"health-flask", 8},
-    {"magic-flask", 9},      {"rune-of-ice", 11},   {"rune-of-fire", 12},
-    {"rune-of-healing", 13}, {"rune-of-speed", 14}, {"rune-of-defense", 15},
-    {"golden-key", 16},
-};
-
-const int32_t kStart = 0;
-const int32_t kAberrant = 17;
-const int32_t kDoorKind = 2;
-const int32_t kExitKind = 10;
-const int32_t kTeleporterKind = 11;
-const int32_t kLedgeKind = 6;
-const int32_t kMusicTrigger = 100;
-const int32_t kSoundTrigger = 101;
-
-template <size_t N>
-bool lookup(const Named (&table)[N], const std::string& name, int32_t& value) {
-    for (const Named& n : table) {
-        if (name == n.name) {
-            value = n.value;
-            return true;
-        }
-    }
-    return false;
-}
-
-template <size_t N>
-std::string nameOf(const Named (&table)[N], int32_t value) {
-    for (const Named& n : table)
-        if (n.value == value) return n.name;
-    return "kind " + std::to_string(value);
-}
 
 bool parseInt(const std::string& s, int32_t& value) {
     size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
@@ -86,13 +38,13 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-std::vector<std::string> words(const std::string& s) {
+std::vector<std::string> splitOn(const std::string& s, const char* separators) {
     std::vector<std::string> out;
     size_t i = 0;
     while (i < s.size()) {
-        size_t b = s.find_first_not_of(" \t\r", i);
+        size_t b = s.find_first_not_of(separators, i);
         if (b == std::string::npos) break;
-        size_t e = s.find_first_of(" \t\r", b);
+        size_t e = s.find_first_of(separators, b);
         if (e == std::string::npos) e = s.size();
         out.push_back(s.substr(b, e - b));
         i = e;
@@ -100,7 +52,7 @@ std::vector<std::string> words(const std::string& s) {
     return out;
 }
 
-bool blocksWalking(int32_t col) { return col == 1 || col == 2 || col == 6 || col == 17; }
+std::vector<std::string> words(const std::string& s) { return splitOn(s, " \t\r"); }
 
 // Kinds the game draws only when the cell has an image.
 bool needsTexture(int32_t col) { return (col >= 0 && col <= 8) || (col >= 13 && col <= 17); }
@@ -130,7 +82,6 @@ class Compiler {
     std::map<char, int> legendLine;
     std::vector<std::pair<int, std::string>> rows;
     std::vector<Statement> statements;
-    std::vector<int> cellLine;
     std::vector<Claims> claims;
     std::vector<bool> doorCell;
 
@@ -143,6 +94,8 @@ class Compiler {
     void buildGrid();
     void apply(const Statement& s);
     void check();
+    void checkObject(int32_t c, int32_t r) const;
+    void checkDoor(int32_t c, int32_t r) const;
 
     void setField(Cell& c, const std::string& pair, int line, bool kindAllowed) const;
     int32_t number(const std::string& s, int line, const std::string& what) const;
@@ -219,7 +172,7 @@ void Compiler::parseLegend(int line, const std::string& text) {
                        std::to_string(legendLine[ch]));
     if (w.size() < 2) fail(line, std::string("cell character '") + ch + "' needs a cell kind");
     Cell c;
-    if (!lookup(kKinds, w[1], c.col) && !parseInt(w[1], c.col))
+    if (!Lookup(kKinds, w[1], c.col) && !parseInt(w[1], c.col))
         fail(line, "unknown cell kind '" + w[1] + "'");
     for (size_t i = 2; i < w.size(); ++i) setField(c, w[i], line, false);
     legend[ch] = c;
@@ -254,11 +207,11 @@ void Compiler::setField(Cell& c, const std::string& pair, int line, bool kindAll
             c.o = kStart;
         else if (value == "none")
             c.o = -1;
-        else if (!lookup(kEnemies, value, c.o) && !lookup(kItems, value, c.o) &&
+        else if (!Lookup(kEnemies, value, c.o) && !Lookup(kItems, value, c.o) &&
                  !parseInt(value, c.o))
             fail(line, "unknown object '" + value + "'");
     } else if (key == "kind" && kindAllowed) {
-        if (!lookup(kKinds, value, c.col) && !parseInt(value, c.col))
+        if (!Lookup(kKinds, value, c.col) && !parseInt(value, c.col))
             fail(line, "unknown cell kind '" + value + "'");
     } else {
         fail(line, "unknown key '" + key + "'");
@@ -294,7 +247,7 @@ void Compiler::buildGrid() {
              "the grid is larger than " + std::to_string(kMaxSide) + " cells a side");
     level.height = int32_t(rows.size());
     level.cells.resize(size_t(level.width) * level.height);
-    cellLine.resize(level.cells.size());
+    level.lines.resize(level.cells.size());
     claims.resize(level.cells.size());
     doorCell.resize(level.cells.size());
     for (int32_t r = 0; r < level.height; ++r) {
@@ -308,7 +261,7 @@ void Compiler::buildGrid() {
                 fail(line, std::string("cell character '") + text[c] + "' (column " +
                                std::to_string(c) + ") is not in the legend");
             level.at(c, r) = it->second;
-            cellLine[index(c, r)] = line;
+            level.lines[index(c, r)] = line;
         }
     }
 }
@@ -336,7 +289,7 @@ void Compiler::apply(const Statement& s) {
         for (int32_t r = std::min(r1, r2); r <= std::max(r1, r2); ++r)
             for (int32_t c = std::min(c1, c2); c <= std::max(c1, c2); ++c) {
                 for (size_t i = 5; i < w.size(); ++i) setField(level.at(c, r), w[i], line, true);
-                cellLine[index(c, r)] = line;
+                level.lines[index(c, r)] = line;
             }
         return;
     }
@@ -347,7 +300,7 @@ void Compiler::apply(const Statement& s) {
     int32_t c = column(w[1], line), r = row(w[2], line);
     Cell& cell = level.at(c, r);
     Claims& cl = claims[index(c, r)];
-    cellLine[index(c, r)] = line;
+    level.lines[index(c, r)] = line;
 
     if (what == "set") {
         count(s, 4, SIZE_MAX);
@@ -365,17 +318,18 @@ void Compiler::apply(const Statement& s) {
     } else if (what == "enemy") {
         count(s, 4, 5);
         claim(cl.o, c, r, "object", line);
-        if (!lookup(kEnemies, w[3], cell.o)) fail(line, "unknown enemy '" + w[3] + "'");
-        if (w.size() == 5) {
-            if (w[4] != "key" || cell.o != kAberrant)
-                fail(line, "only an aberrant can carry the key ('enemy C R aberrant key')");
+        if (!Lookup(kEnemies, w[3], cell.o)) fail(line, "unknown enemy '" + w[3] + "'");
+        if (w.size() == 5 && (w[4] != "key" || cell.o != kAberrant))
+            fail(line, "only an aberrant can carry the key ('enemy C R aberrant key')");
+        // An aberrant reads its cell's lo as the key flag, so no other line may set it.
+        if (cell.o == kAberrant) {
             claim(cl.lo, c, r, "lo", line);
-            cell.lo = 1;
+            cell.lo = w.size() == 5 ? 1 : 0;
         }
     } else if (what == "item") {
         count(s, 4, 4);
         claim(cl.o, c, r, "object", line);
-        if (!lookup(kItems, w[3], cell.o)) fail(line, "unknown item '" + w[3] + "'");
+        if (!Lookup(kItems, w[3], cell.o)) fail(line, "unknown item '" + w[3] + "'");
     } else if (what == "exit") {
         count(s, 4, 4);
         claim(cl.kind, c, r, "kind", line);
@@ -410,25 +364,22 @@ void Compiler::apply(const Statement& s) {
         bool horizontal = w[4] == "horizontal";
         if (!horizontal && w[4] != "vertical") fail(line, "a door is 'vertical' or 'horizontal'");
         if (w.size() == 6 && w[5] != "locked") fail(line, "expected 'locked' after the door");
-        int32_t c2 = horizontal ? c + 1 : c, r2 = horizontal ? r : r - 1;
-        int32_t lc = horizontal ? c - 1 : c, lr = horizontal ? r : r + 1;
-        if (c2 >= level.width || r2 < 0)
+        const DoorCells d = PlaceDoor(c, r, horizontal);
+        const int32_t c2 = d.c2, r2 = d.r2, lc = d.lc, lr = d.lr;
+        if (!level.inside(c2, r2))
             fail(line, "the door's second cell " + where(c2, r2) + " is outside the grid");
-        if (lc < 0 || lr >= level.height)
+        if (!level.inside(lc, lr))
             fail(line, "the door's lintel cell " + where(lc, lr) + " is outside the grid");
         claim(cl.kind, c, r, "kind", line);
         claim(cl.hi, c, r, "hi", line);
         claim(cl.lo, c, r, "lo", line);
         claim(claims[index(c2, r2)].kind, c2, r2, "kind", line);
-        cell.hi = (hidden ? 7 : 5) + (horizontal ? 1 : 0);
+        cell.hi = (hidden ? kHiddenVertical : kSplitVertical) + (horizontal ? 1 : 0);
         cell.lo = w.size() == 6 ? 1 : 0;
         cell.col = kDoorKind;
         level.at(c2, r2).col = kDoorKind;
         doorCell[index(c, r)] = doorCell[index(c2, r2)] = true;
-        cellLine[index(c2, r2)] = line;
-        if (level.at(lc, lr).t < 0)
-            fail(line, "the door's lintel cell " + where(lc, lr) +
-                           " has no texture for the door to take");
+        level.lines[index(c2, r2)] = line;
     }
 }
 
@@ -437,9 +388,9 @@ void Compiler::check() {
     for (int32_t r = 0; r < level.height; ++r) {
         for (int32_t c = 0; c < level.width; ++c) {
             const Cell& cell = level.at(c, r);
-            int line = cellLine[index(c, r)];
+            int line = level.line(c, r);
             std::string at = "cell " + where(c, r) + ": ";
-            std::string kind = nameOf(kKinds, cell.col);
+            std::string kind = KindName(cell.col);
             bool border = c == 0 || r == 0 || c == level.width - 1 || r == level.height - 1;
             if (border && !(cell.col == 1 || cell.col == 6 || cell.col == 17))
                 fail(line, at + kind +
@@ -454,24 +405,83 @@ void Compiler::check() {
             if (cell.col == kDoorKind && !doorCell[index(c, r)])
                 fail(line, at + "a door cell needs a 'door' line");
             if (cell.col == kTeleporterKind) {
-                if (cell.lo < 0 || cell.lo >= level.width || cell.hi < 0 || cell.hi >= level.height)
+                if (!level.inside(cell.lo, cell.hi))
                     fail(line, at + "the teleporter's target is outside the grid");
+                // The level builder reads every cell's hi as a door or trigger code.
+                if (IsDoorCode(cell.hi) || cell.hi == kMusicTrigger || cell.hi == kSoundTrigger)
+                    fail(line, at + "the teleporter's target row " + std::to_string(cell.hi) +
+                                   " would also make the game build a door or a trigger here; "
+                                   "choose a target in another row");
                 const Cell& target = level.at(cell.lo, cell.hi);
-                if (blocksWalking(target.col) || target.col == kTeleporterKind)
+                if (BlocksWalking(target.col) || IsLava(target.col) ||
+                    target.col == kTeleporterKind)
                     fail(line, at + "the teleporter's target " + where(cell.lo, cell.hi) + " is " +
-                                   nameOf(kKinds, target.col) + "; it must be open ground");
+                                   KindName(target.col) + "; it must be open ground");
             }
+            if (IsDoorCode(cell.hi)) checkDoor(c, r);
             if (cell.o == kStart) {
                 if (startLine)
                     fail(line, at + "a second player start; the first is on line " +
                                    std::to_string(startLine));
                 startLine = line;
-                if (blocksWalking(cell.col))
-                    fail(line, at + "the player start is inside a " + kind);
             }
+            if (cell.o != -1) checkObject(c, r);
         }
     }
     if (!startLine) fail(0, "no player start");
+}
+
+// The player start, a monster or a pickup stands on ground the player can walk: not in a
+// wall, a door or lava, and not on a portal that would carry it off.
+void Compiler::checkObject(int32_t c, int32_t r) const {
+    const Cell& cell = level.at(c, r);
+    std::string what;
+    if (cell.o == kStart)
+        what = "the player start";
+    else if (const char* name = NameOf(kEnemies, cell.o))
+        what = std::string("the ") + name;
+    else if (const char* item = NameOf(kItems, cell.o))
+        what = std::string("the ") + item;
+    else
+        fail(level.line(c, r), "cell " + where(c, r) + ": object " + std::to_string(cell.o) +
+                                   " means nothing to the game");
+    if (BlocksWalking(cell.col) || IsLava(cell.col) || cell.col == kExitKind ||
+        cell.col == kTeleporterKind)
+        fail(level.line(c, r),
+             "cell " + where(c, r) + ": " + what + " stands in " + KindName(cell.col));
+}
+
+// A door the player can use: both cells door cells, a wall for its lintel, and on each side
+// of the door a cell to come from and go to.
+void Compiler::checkDoor(int32_t c, int32_t r) const {
+    const Cell& cell = level.at(c, r);
+    const int line = level.line(c, r);
+    const std::string at = "cell " + where(c, r) + ": ";
+    const bool horizontal = IsHorizontalDoor(cell.hi);
+    const DoorCells d = PlaceDoor(c, r, horizontal);
+    if (cell.col != kDoorKind) fail(line, at + "a door code on " + KindName(cell.col));
+    if (!level.inside(d.c2, d.r2) || level.at(d.c2, d.r2).col != kDoorKind)
+        fail(line, at + "the door's second cell " + where(d.c2, d.r2) + " is no door cell");
+    if (!level.inside(d.lc, d.lr) || level.at(d.lc, d.lr).col != kWallKind ||
+        level.at(d.lc, d.lr).t < 0)
+        fail(line, at + "the door's lintel cell " + where(d.lc, d.lr) +
+                       " must be a wall with a texture for the door to take");
+    // The cells beside the door, across its axis: (dc, dr) steps from a door cell to them.
+    const int32_t dc = horizontal ? 0 : 1, dr = horizontal ? 1 : 0;
+    for (int side : {-1, 1}) {
+        bool open = false;
+        for (auto [x, y] : {std::pair{c, r}, std::pair{d.c2, d.r2}}) {
+            const int32_t sx = x + side * dc, sy = y + side * dr;
+            if (!level.inside(sx, sy)) continue;
+            const int32_t kind = level.at(sx, sy).col;
+            if (kind == kDoorKind || !BlocksWalking(kind)) open = true;
+        }
+        if (!open)
+            fail(line, at + "the door opens onto walls on its " +
+                           (horizontal ? (side < 0 ? "upper" : "lower")
+                                       : (side < 0 ? "left" : "right")) +
+                           " side");
+    }
 }
 
 Level Compiler::Run(std::istream& in) {
@@ -480,6 +490,7 @@ Level Compiler::Run(std::istream& in) {
     buildGrid();
     for (const Statement& s : statements) apply(s);
     check();
+    CheckPlayable(file, level);
     return level;
 }
 
@@ -490,31 +501,28 @@ void putWord(std::string& out, int32_t v) {
 
 }  // namespace
 
-TextureTable ReadTextures(const std::string& name, std::istream& in) {
-    TextureTable table;
-    std::map<std::string, int> seen;
+void ForEachAssetLine(std::istream& in,
+                      const std::function<void(int, const std::vector<std::string>&)>& f) {
     std::string raw;
     int line = 0;
     while (std::getline(in, raw)) {
         ++line;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         if (raw.empty() || raw[0] == '#') continue;
-        // Tokens as the game's asset list reader takes them: split on spaces only, the
-        // keyword case-insensitive, tabs removed from the arguments.
-        std::vector<std::string> tok;
-        size_t i = 0;
-        while (i < raw.size()) {
-            size_t b = raw.find_first_not_of(' ', i);
-            if (b == std::string::npos) break;
-            size_t e = raw.find(' ', b);
-            if (e == std::string::npos) e = raw.size();
-            tok.push_back(raw.substr(b, e - b));
-            i = e;
-        }
-        if (tok.size() < 3) continue;
-        std::string keyword = tok[0];
-        for (char& ch : keyword) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-        if (keyword != "texture" && keyword != "paktexture") continue;
+        // As the game's asset list reader takes a line: split on spaces only, the keyword
+        // case-insensitive.
+        std::vector<std::string> tok = splitOn(raw, " ");
+        if (tok.empty()) continue;
+        for (char& ch : tok[0]) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        f(line, tok);
+    }
+}
+
+TextureTable ReadTextures(const std::string& name, std::istream& in) {
+    TextureTable table;
+    std::map<std::string, int> seen;
+    ForEachAssetLine(in, [&](int line, const std::vector<std::string>& tok) {
+        if (tok.size() < 3 || (tok[0] != "texture" && tok[0] != "paktexture")) return;
         std::string ident = tok[1];
         ident.erase(std::remove(ident.begin(), ident.end(), '\t'), ident.end());
         if (seen.count(ident))
@@ -523,7 +531,7 @@ TextureTable ReadTextures(const std::string& name, std::istream& in) {
                                    std::to_string(seen[ident]));
         seen[ident] = line;
         table.index[ident] = ++table.count;
-    }
+    });
     return table;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <map>
 #include <stdexcept>
@@ -26,8 +27,16 @@ struct Level {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<Cell> cells;  // row-major
+    std::vector<int> lines;   // the source line that last set each cell, for messages
 
     Cell& at(int32_t col, int32_t row) { return cells[size_t(col) + size_t(row) * width]; }
+    const Cell& at(int32_t col, int32_t row) const {
+        return cells[size_t(col) + size_t(row) * width];
+    }
+    bool inside(int32_t col, int32_t row) const {
+        return col >= 0 && row >= 0 && col < width && row < height;
+    }
+    int line(int32_t col, int32_t row) const { return lines[size_t(col) + size_t(row) * width]; }
 };
 
 // An error in an input file; what() reads "file:line: message" (or "file: message").
@@ -43,10 +52,16 @@ struct TextureTable {
     int32_t count = 0;
 };
 
+// Calls f(line number, words) for every line of an asset-list fragment that is neither
+// blank nor a comment, split as the game splits them, the keyword in lower case.
+void ForEachAssetLine(std::istream& in,
+                      const std::function<void(int, const std::vector<std::string>&)>& f);
+
 TextureTable ReadTextures(const std::string& name, std::istream& in);
 TextureTable ReadTexturesFile(const std::string& path);
 
-// Compiles a level source; `name` is used in error messages and as the default label.
+// Compiles a level source and checks that it can be played (Playable.h); `name` is used
+// in error messages and as the default label.
 Level Compile(const std::string& name, std::istream& source, const TextureTable& textures);
 
 // The map file's bytes: "GRV", label, width, height, value count and the cells.

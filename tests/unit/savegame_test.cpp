@@ -1,0 +1,526 @@
+// The save file: the bounded reader, the whole-or-nothing write, the player block's byte
+// layout, the round trip, and damaged or hostile files.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <variant>
+
+#include "game/player.h"
+#include "game/projectiles.h"
+#include "play_fixture.h"
+#include "shell/savegame_manager.h"
+#include "shell/shell.h"
+#include "talmoor/FilePtr.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LE32(uint32_t v) {
+    std::string s;
+    for (int k = 0; k < 4; ++k) s += static_cast<char>((v >> (8 * k)) & 0xff);
+    return s;
+}
+
+std::string LEF(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return LE32(bits);
+}
+
+// ---- The reader on its own ----
+
+class SaveReaderTest : public ::testing::Test {
+protected:
+    // A reader over a file of these bytes.
+    SaveReader& Over(const std::string& bytes) {
+        WriteFile(dir.file("data"), bytes);
+        file.reset(std::fopen(dir.file("data").c_str(), "rb"));
+        reader.emplace(file.get(), bytes.size());
+        return *reader;
+    }
+    TempDir dir;
+    FilePtr file;
+    std::optional<SaveReader> reader;
+};
+
+TEST_F(SaveReaderTest, ReadsLittleEndianValues) {
+    SaveReader& r = Over(LE32(0xfffffffe) + LEF(-2.5f) + std::string("\x00\x01\x07", 3) +
+                         LE32(0x12345678));
+    int32_t i = 0;
+    float f = 0;
+    bool b0 = true, b1 = false, b7 = false;
+    ASSERT_TRUE(r.I32(i) && r.F32(f) && r.B8(b0) && r.B8(b1) && r.B8(b7));
+    EXPECT_EQ(i, -2);
+    EXPECT_EQ(f, -2.5f);
+    EXPECT_FALSE(b0);
+    EXPECT_TRUE(b1);
+    EXPECT_TRUE(b7);  // a damaged flag byte is still a plain true
+    ASSERT_TRUE(r.I32(i));
+    EXPECT_EQ(i, 0x12345678);
+    EXPECT_FALSE(r.Ended());
+}
+
+TEST_F(SaveReaderTest, AReadPastTheEndFillsNothingAndEndsEveryLaterRead) {
+    SaveReader& r = Over("\x01\x02\x03\x04\x05\x06");
+    int32_t i = 0;
+    ASSERT_TRUE(r.I32(i));
+    unsigned char record[3] = {9, 9, 9};
+    EXPECT_FALSE(r.Bytes(record, 3));  // two bytes are there, three asked for
+    EXPECT_EQ(record[0], 9);
+    EXPECT_EQ(record[1], 9);
+    EXPECT_TRUE(r.Ended());
+    bool b = false;
+    EXPECT_FALSE(r.B8(b));  // a byte would have been there, but the file has ended
+    EXPECT_FALSE(b);
+    i = 77;
+    EXPECT_FALSE(r.I32(i));
+    EXPECT_EQ(i, 77);
+}
+
+TEST_F(SaveReaderTest, CountsBelowOneOrCutStandForNone) {
+    const struct {
+        std::string bytes;
+        int32_t count;
+    } cases[] = {
+        {LE32(5), 5},
+        {LE32(0), 0},
+        {LE32(static_cast<uint32_t>(-1)), 0},
+        {LE32(0x80000000u), 0},
+        {"\x05\x00", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Over(c.bytes).Count(), c.count) << c.bytes.size();
+}
+
+TEST_F(SaveReaderTest, ACountLargerThanTheFileStopsAtItsEndAtOnce) {
+    // Two whole 9-byte records and part of a third behind a count of two billion.
+    SaveReader& r = Over(LE32(0x7fffffff) + std::string(2 * 9 + 4, 'x'));
+    const int32_t n = r.Count();
+    EXPECT_EQ(n, 0x7fffffff);
+    int attempts = 0, read = 0;
+    for (int32_t k = 0; k < n && !r.Ended(); ++k) {
+        unsigned char record[9];
+        ++attempts;
+        if (r.Bytes(record, sizeof record)) ++read;
+    }
+    EXPECT_EQ(read, 2);
+    EXPECT_EQ(attempts, 3);
+}
+
+// ---- The whole-or-nothing write ----
+
+// Writes to files are cut at `bytes` for the lifetime of the object, as on a full disk.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int);
+};
+
+class ReplaceFileTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScopedChdir cd{dir.path()};
+    const std::vector<unsigned char> bytes = std::vector<unsigned char>(188, 0x5a);
+    std::string why;
+
+    std::vector<std::string> Entries() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(ReplaceFileTest, ReplacesTheFileWholeAndLeavesNothingElse) {
+    WriteFile("save.dat", "old save");
+    EXPECT_EQ(ReplaceFile("save.dat", bytes, why), WriteResult::Written);
+    EXPECT_EQ(ReadFile("save.dat"), std::string(188, 'Z'));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"save.dat"});
+}
+
+TEST_F(ReplaceFileTest, AFullDiskLeavesTheOldFileByteForByte) {
+    WriteFile("save.dat", "old save");
+    WriteResult result;
+    {
+        ScopedFileSizeLimit full(64);
+        result = ReplaceFile("save.dat", bytes, why);
+    }
+    EXPECT_EQ(result, WriteResult::CannotWrite);
+    EXPECT_EQ(why, std::strerror(EFBIG));
+    EXPECT_EQ(ReadFile("save.dat"), "old save");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"save.dat"});
+}
+
+TEST_F(ReplaceFileTest, AFolderInThePlaceOfTheFileStays) {
+    fs::create_directory("save.dat");
+    WriteFile("save.dat/inside", "kept");
+    EXPECT_EQ(ReplaceFile("save.dat", bytes, why), WriteResult::CannotWrite);
+    EXPECT_EQ(ReadFile("save.dat/inside"), "kept");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"save.dat"});
+}
+
+TEST_F(ReplaceFileTest, AFolderThatTakesNoNewFileIsRefusedAtOpening) {
+    // The super-user writes into any folder whose mode forbids it, but not into /proc.
+    std::string folder = "/proc";
+    if (geteuid() != 0) {
+        folder = dir.file("locked");
+        fs::create_directory(folder);
+        WriteFile(folder + "/save.dat", "old save");
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    EXPECT_EQ(ReplaceFile(folder + "/save.dat", bytes, why), WriteResult::CannotOpen);
+    if (folder != "/proc") {
+        EXPECT_EQ(ReadFile(folder + "/save.dat"), "old save");
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+}
+
+// ---- The save file ----
+
+using Member = std::variant<float tPlayer::*, int tPlayer::*, bool tPlayer::*>;
+
+// The player block as the file holds it: offset from the block's start, the field, and a
+// value for it that a test can tell apart from the others and from a new player's.
+struct BlockField {
+    int offset;
+    Member member;
+    double value;
+};
+
+const BlockField kBlock[] = {
+    {0, &tPlayer::x, 3.5},           {4, &tPlayer::y, -1.25},
+    {8, &tPlayer::z, -7.75},         {12, &tPlayer::rx, 101.5},
+    {16, &tPlayer::ry, -33.25},      {20, &tPlayer::rz, 0.125},
+    {24, &tPlayer::pvx, -0.5},       {28, &tPlayer::pvy, 0.25},
+    {32, &tPlayer::pvz, 0.75},       {36, &tPlayer::damage, 33},
+    {40, &tPlayer::g_sid, 7},        {44, &tPlayer::bob_offset, 0.0625},
+    {48, &tPlayer::weapon_current, 2}, {52, &tPlayer::weapon_next, 0},
+    {56, &tPlayer::swapWep, 1},      {57, &tPlayer::attacking, 6},
+    {61, &tPlayer::lwep_offset, -12}, {65, &tPlayer::rwep_offset, 40},
+    {69, &tPlayer::water_offset, 0.375}, {73, &tPlayer::grav, 0.1875},
+    {77, &tPlayer::atkcooldown, 55}, {81, &tPlayer::st_maxhp, 180},
+    {85, &tPlayer::st_atk_v, 3},     {89, &tPlayer::st_atk_b, 4},
+    {93, &tPlayer::st_atk_t, 500},   {97, &tPlayer::st_def_v, 5},
+    {101, &tPlayer::st_def_b, 6},    {105, &tPlayer::st_def_t, 600},
+    {109, &tPlayer::st_atkspeed_v, 8}, {113, &tPlayer::st_atkspeed_b, 9},
+    {117, &tPlayer::st_atkspeed_t, 700}, {121, &tPlayer::mspcounter, 42},
+    {125, &tPlayer::alternate, 0},   {129, &tPlayer::hp, -4},
+    {133, &tPlayer::mp, 61},         {137, &tPlayer::hurt, 3},
+    {141, &tPlayer::xp, 1234},       {145, &tPlayer::lvl, 2},
+    {149, &tPlayer::fx_r, 0.875},    {153, &tPlayer::fx_g, 0.5},
+    {157, &tPlayer::fx_b, 0.25},     {161, &tPlayer::fx_a, 0.9375},
+};
+const int kBlockStart = 7;
+const int kBlockSize = 165;
+
+// Gives every block field its table value, or a different one.
+void SetBlock(tPlayer& p, bool other) {
+    for (const BlockField& f : kBlock) {
+        if (auto m = std::get_if<float tPlayer::*>(&f.member))
+            p.**m = static_cast<float>(other ? f.value + 100 : f.value);
+        if (auto m = std::get_if<int tPlayer::*>(&f.member))
+            p.**m = other ? (static_cast<int>(f.value) + 1) % 3 : static_cast<int>(f.value);
+        if (auto m = std::get_if<bool tPlayer::*>(&f.member)) p.**m = (f.value != 0) != other;
+    }
+}
+
+// Every block field holds its table value.
+void ExpectBlock(const tPlayer& p) {
+    for (const BlockField& f : kBlock) {
+        SCOPED_TRACE("block offset " + std::to_string(f.offset));
+        if (auto m = std::get_if<float tPlayer::*>(&f.member)) {
+            EXPECT_EQ(p.**m, static_cast<float>(f.value));
+        } else if (auto i = std::get_if<int tPlayer::*>(&f.member)) {
+            EXPECT_EQ(p.**i, static_cast<int>(f.value));
+        } else {
+            EXPECT_EQ(p.*std::get<bool tPlayer::*>(f.member), f.value != 0);
+        }
+    }
+}
+
+class SaveGameTest : public ::testing::Test {
+protected:
+    PlayerImages images;
+    ScriptedInput input;
+    TempDir dir;
+    ScopedChdir cd{dir.path()};
+    MXLMap map;
+    tPlayer player;
+    tProjectiles* savedProjectiles = g_tprojectiles;
+    // Two levels told apart by their width.
+    GridMap level0{{"#####", "#...#", "#####"}};
+    GridMap level1{{"#######", "#.....#", "#.....#", "#######"}};
+    std::unique_ptr<ScopedLevels> levels;
+
+    SaveGameTest() {
+        RegisterImages({"terrain"});
+        level0.Write(dir.file("level0.map"));
+        level1.Write(dir.file("level1.map"));
+        levels = std::make_unique<ScopedLevels>(
+            std::vector<std::string>{dir.file("level0.map"), dir.file("level1.map")});
+        g_tprojectiles = new tProjectiles;
+        current_map_index = 0;
+    }
+    ~SaveGameTest() override {
+        delete g_tprojectiles;
+        g_tprojectiles = savedProjectiles;
+        current_map_index = 0;
+    }
+
+    bool Load() {
+        testing::internal::CaptureStdout();  // the map loader's progress lines
+        const bool ok = SaveGameManager::Game_Load(0, map, player);
+        testing::internal::GetCapturedStdout();
+        return ok;
+    }
+};
+
+TEST_F(SaveGameTest, AGameWithNothingElseSavesAs188BytesInTheFileLayout) {
+    SetBlock(player, false);
+    ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
+    const std::string file = ReadFile("save.dat");
+    ASSERT_EQ(file.size(), 188u);
+    EXPECT_EQ(file.substr(0, 3), "SGM");
+    EXPECT_EQ(file.substr(3, 4), LE32(1));
+    for (const BlockField& f : kBlock) {
+        const std::string at = file.substr(kBlockStart + f.offset);
+        SCOPED_TRACE("block offset " + std::to_string(f.offset));
+        if (std::holds_alternative<float tPlayer::*>(f.member)) {
+            EXPECT_EQ(at.substr(0, 4), LEF(static_cast<float>(f.value)));
+        } else if (std::holds_alternative<int tPlayer::*>(f.member)) {
+            EXPECT_EQ(at.substr(0, 4), LE32(static_cast<uint32_t>(static_cast<int>(f.value))));
+        } else {
+            EXPECT_EQ(at.substr(0, 1), std::string(1, '\x01'));
+        }
+    }
+    // Item, door, pickup and enemy counts: none.
+    EXPECT_EQ(file.substr(kBlockStart + kBlockSize), LE32(0) + LE32(0) + LE32(0) + LE32(0));
+    EXPECT_FALSE(fs::exists("save.dat.tmp"));
+}
+
+TEST_F(SaveGameTest, LoadingRestoresTheLevelAndEveryFieldOfThePlayerBlock) {
+    SetBlock(player, false);
+    player.st_speed_v = 5;  // outside the block
+    ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
+
+    SetBlock(player, true);
+    player.st_speed_v = 9;
+    player.hasWon = true;
+    const tProjectiles* before = g_tprojectiles;
+    ASSERT_TRUE(Load());
+    ExpectBlock(player);
+    EXPECT_EQ(player.st_speed_v, 9);  // fields outside the block keep their values
+    EXPECT_TRUE(player.hasWon);
+    EXPECT_EQ(current_map_index, 1);
+    EXPECT_EQ(map.width, 7);
+    EXPECT_TRUE(map.isLoaded);  // the level builder does not run over it
+    ASSERT_NE(g_tprojectiles, nullptr);
+    EXPECT_NE(g_tprojectiles, before);
+    EXPECT_TRUE(g_tprojectiles->ls_p.empty());
+
+    // Saved again unchanged, the file is the same.
+    const std::string first = ReadFile("save.dat");
+    ASSERT_TRUE(SaveGameManager::Game_Save(0, current_map_index, player));
+    EXPECT_EQ(ReadFile("save.dat"), first);
+}
+
+TEST_F(SaveGameTest, ALevelIndexOutsideTheTableLoadsLevelZeroAndIsKept) {
+    for (int index : {-5, 2, INT_MAX}) {
+        ASSERT_TRUE(SaveGameManager::Game_Save(0, index, player));
+        current_map_index = 1;
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(current_map_index, index);
+        EXPECT_EQ(map.width, 5);
+        ASSERT_TRUE(SaveGameManager::Game_Save(0, current_map_index, player));
+        EXPECT_EQ(ReadFile("save.dat").substr(3, 4), LE32(static_cast<uint32_t>(index)));
+    }
+}
+
+// A failed save leaves the old save as it was, says why, and returns false.
+TEST_F(SaveGameTest, AFailedSaveIsReportedAndKeepsTheOldSave) {
+    fs::create_directory("save.dat");
+    EXPECT_FALSE(SaveGameManager::Game_Save(0, 0, player));
+    EXPECT_TRUE(fs::is_directory("save.dat"));
+    EXPECT_NE(ReadFile("Exception.log")
+                  .find("Message: [IO ERROR] Couldn't write save.dat (Is a directory). The saved "
+                        "game is left as it was. Ignoring request to save game"),
+              std::string::npos);
+    fs::remove("save.dat");
+
+    fs::create_directory("save.dat.tmp");  // the file beside it cannot be made
+    WriteFile("save.dat", "old save");
+    EXPECT_FALSE(SaveGameManager::Game_Save(0, 0, player));
+    EXPECT_EQ(ReadFile("save.dat"), "old save");
+    EXPECT_NE(ReadFile("Exception.log")
+                  .find("Message: [IO ERROR] Couldn't open save.dat for writing. Ignoring "
+                        "request to save game"),
+              std::string::npos);
+}
+
+// Damaged and hostile save files, each made from a good one.
+TEST_F(SaveGameTest, DamagedAndHostileFiles) {
+    const std::string refusedOpen =
+        "[IO ERROR] Couldn't open save.dat for reading. Ignoring request to load game";
+    const std::string refusedMagic = "[IO ERROR] File save.dat not recognized.";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto put32 = [](std::string& f, int blockOffset, const std::string& bytes) {
+        f.replace(kBlockStart + blockOffset, 4, bytes);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;  // on the good file's bytes
+        const char* report;                        // nullptr: loaded
+        std::function<void(const tPlayer&)> check;  // after a load; the other fields hold
+                                                    // the good file's values
+    };
+    const Case cases[] = {
+        {"no file", [](std::string&) { fs::remove("save.dat"); }, refusedOpen.c_str(), nullptr},
+        {"a folder",
+         [](std::string&) {
+             fs::remove("save.dat");
+             fs::create_directory("save.dat");
+         },
+         refusedOpen.c_str(), nullptr},
+        {"empty", [](std::string& f) { f.clear(); }, refusedMagic.c_str(), nullptr},
+        {"two letters", [](std::string& f) { f = "SG"; }, refusedMagic.c_str(), nullptr},
+        {"other letters", [](std::string& f) { f[2] = 'X'; }, refusedMagic.c_str(), nullptr},
+        {"magic only", [](std::string& f) { f.resize(3); }, nullptr, nullptr},
+        {"cut in the level index", [](std::string& f) { f.resize(5); }, nullptr, nullptr},
+        {"cut in the hp field",
+         [](std::string& f) { f.resize(kBlockStart + 131); },
+         nullptr,
+         [](const tPlayer& p) {
+             EXPECT_EQ(p.alternate, 0);  // the last whole field
+             EXPECT_EQ(p.hp, 0);         // from before the load
+             EXPECT_EQ(p.fx_a, 100.9375f);
+         }},
+        {"cut after the block",
+         [](std::string& f) { f.resize(kBlockStart + kBlockSize + 2); },
+         nullptr,
+         [](const tPlayer& p) { ExpectBlock(p); }},
+        {"floats that are not finite",
+         [&](std::string& f) {
+             put32(f, 0, LEF(nan));
+             put32(f, 4, LEF(inf));
+             put32(f, 16, LEF(-inf));
+             put32(f, 161, LEF(nan));
+         },
+         nullptr,
+         [](const tPlayer& p) {
+             EXPECT_EQ(p.x, 103.5f);
+             EXPECT_EQ(p.y, 98.75f);
+             EXPECT_EQ(p.ry, 66.75f);
+             EXPECT_EQ(p.fx_a, 100.9375f);
+             EXPECT_EQ(p.z, -7.75f);
+         }},
+        {"huge floats are positions like any other",
+         [&](std::string& f) {
+             put32(f, 0, LEF(3e38f));
+             put32(f, 8, LEF(-3e38f));
+         },
+         nullptr,
+         [](const tPlayer& p) {
+             EXPECT_EQ(p.x, 3e38f);
+             EXPECT_EQ(p.z, -3e38f);
+         }},
+        {"whole numbers at the limits",
+         [&](std::string& f) {
+             put32(f, 129, LE32(0x80000000u));  // hp
+             put32(f, 141, LE32(0x7fffffffu));  // xp
+             put32(f, 77, LE32(0x80000000u));   // atkcooldown
+             put32(f, 48, LE32(7));             // weapon_current
+             put32(f, 52, LE32(static_cast<uint32_t>(-1)));  // weapon_next
+             put32(f, 145, LE32(99));           // lvl
+             put32(f, 85, LE32(0x7fffffffu));   // st_atk_v
+             put32(f, 101, LE32(static_cast<uint32_t>(-5)));  // st_def_b
+         },
+         nullptr,
+         [](const tPlayer& p) {
+             EXPECT_EQ(p.hp, -1000000);
+             EXPECT_EQ(p.xp, 1000000);
+             EXPECT_EQ(p.atkcooldown, -1000000);
+             EXPECT_EQ(p.weapon_current, 2);
+             EXPECT_EQ(p.weapon_next, 0);
+             EXPECT_EQ(p.lvl, 3);
+             EXPECT_EQ(p.st_atk_v, 1000);
+             EXPECT_EQ(p.st_def_b, 0);
+         }},
+        {"a flag byte of 7", [](std::string& f) { f[kBlockStart + 56] = 7; }, nullptr,
+         [](const tPlayer& p) { EXPECT_TRUE(p.swapWep); }},
+        {"counts of two billion",
+         [](std::string& f) {
+             f.resize(kBlockStart + kBlockSize);
+             for (int k = 0; k < 4; ++k) f += LE32(0x7fffffff);
+         },
+         nullptr, [](const tPlayer& p) { ExpectBlock(p); }},
+    };
+
+    SetBlock(player, false);
+    ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
+    const std::string good = ReadFile("save.dat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("save.dat");
+        fs::remove("Exception.log");
+        std::string bytes = good;
+        WriteFile("save.dat", good);
+        c.damage(bytes);
+        if (bytes != good) WriteFile("save.dat", bytes);
+        SetBlock(player, true);  // a field the load leaves alone shows these values
+        current_map_index = 0;
+        map.isLoaded = false;
+        tProjectiles* before = g_tprojectiles;
+
+        const bool loaded = Load();
+        if (c.report) {
+            EXPECT_FALSE(loaded);
+            EXPECT_NE(ReadFile("Exception.log").find("Message: " + std::string(c.report)),
+                      std::string::npos);
+            // Nothing has changed.
+            EXPECT_EQ(player.x, 103.5f);
+            EXPECT_EQ(player.hp, 0);
+            EXPECT_EQ(current_map_index, 0);
+            EXPECT_FALSE(map.isLoaded);
+            EXPECT_EQ(g_tprojectiles, before);
+            continue;
+        }
+        EXPECT_TRUE(loaded);
+        EXPECT_FALSE(fs::exists("Exception.log"));
+        EXPECT_TRUE(map.isLoaded);
+        const bool indexRead = bytes.size() >= 7;
+        EXPECT_EQ(current_map_index, indexRead ? 1 : 0);
+        EXPECT_EQ(map.width, indexRead ? 7 : 5);
+        if (c.check) {
+            c.check(player);
+        } else {
+            EXPECT_EQ(player.x, 103.5f);  // nothing of the block was there
+            EXPECT_EQ(player.hp, 0);
+        }
+    }
+}
+
+}  // namespace
