@@ -447,11 +447,14 @@ class CellFrame {
     ViewVolume view_;
 };
 
-void Draw(const Voxel& v, const ChunkFaces& faces, const std::vector<Entry>& entries) {
+// In the cell's light as it is now: trigger regions light cells as the player goes.
+void Draw(const Voxel& v, const ChunkFaces& faces, const MXLMap& m,
+          const std::vector<Entry>& entries) {
     Voxel::Batch batch(v);
     for (const Entry& e : entries) {
         const ChunkBox& b = faces.boxes[e.box].box;
-        batch.Add(e.image, b.r, b.g, b.b,
+        const int cell = b.row * m.width + b.col;
+        batch.Add(e.image, m.light_r[cell], m.light_g[cell], m.light_b[cell],
                   Voxel::BoxFace(static_cast<float>(b.col), b.top, static_cast<float>(b.row),
                                  b.height, Voxel::Frame(b.tex), e.face, e.piece.from,
                                  e.piece.to));
@@ -492,12 +495,12 @@ void renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/,
     const GLboolean blending = glIsEnabled(GL_BLEND), alphaTest = glIsEnabled(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
-    Draw(v, faces, frame.Opaque());
+    Draw(v, faces, *m, frame.Opaque());
     if (blending) glEnable(GL_BLEND);
     if (alphaTest) glEnable(GL_ALPHA_TEST);
     if (behind) {
         behind();
         glDisable(GL_LIGHTING);
     }
-    Draw(v, faces, frame.SeeThrough());
+    Draw(v, faces, *m, frame.SeeThrough());
 }

@@ -573,6 +573,17 @@ TEST_F(ChunkDrawTest, DrawsThePictureOfEveryBoxDrawnWholeFromFarFewerFragments) 
     EXPECT_LT(facesShaded * 2, eachShaded);
 }
 
+TEST_F(ChunkDrawTest, CellsLitAnewAfterTheirFacesWereWorkedOutShowTheirNewLight) {
+    MakeLevel();
+    const auto before = Picture([&] { renderChunk(*vx, &map, *player, 0.0f); });
+    // As a trigger region lights the cells round the player.
+    for (int i = 0; i < map.numtiles; ++i) map.light_r[i] = map.light_g[i] = map.light_b[i] = 1;
+    const auto each = Picture([&] { DrawBoxByBox(*vx, map, *player, true); });
+    const auto faces = Picture([&] { renderChunk(*vx, &map, *player, 0.0f); });
+    EXPECT_GT(Differing(before, faces), 10000u);
+    EXPECT_LE(Differing(each, faces), 40u);
+}
+
 TEST_F(ChunkDrawTest, GlassShowsWhatLiesBehindItWhicheverWayItIsSeen) {
     MakeCorridor(true, true);
     struct Case {

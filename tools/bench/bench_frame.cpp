@@ -21,11 +21,13 @@
 //   HUD clip       and the 3D view kept off the rows the HUD strip covers
 //   game drawing   and no clear fade overlay: the game's own drawing, composed here
 //   game frame     InGameView itself, with the player's and the world's updates
-// and how many pixels differ: the cells of "faces" against every box drawn whole with the
-// see-through ones last (edge pixels where cut faces meet), that picture against every box
-// in cell order (what shows through glass), and each frame from "sky behind" on against
-// the one before it (0: the same picture). The last line is `ratio R`: the median game
-// frame over the views divided by the median bare frame.
+// and how many pixels differ, in all and by more than one level in a colour: the cells of
+// "faces" against every box drawn whole with the see-through ones last (where a cut face
+// meets its neighbour, and where the fog and the texture of a cut face round the other way,
+// by one level), that picture against every box in cell order (what now shows through
+// glass), and each frame from "sky behind" on against the one before it (0: the same
+// picture). The last line is `ratio R`: the median game frame over the views divided by
+// the median bare frame.
 #define GL_GLEXT_PROTOTYPES
 #include <SFML/OpenGL.hpp>
 #include <GL/glext.h>
@@ -97,11 +99,16 @@ double Median(std::vector<double> v) {
     return (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
 }
 
-int Differing(const Pixels& a, const Pixels& b) {
-    int n = 0;
-    for (size_t i = 0; i < a.size(); i += 3)
-        n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
-    return n;
+// Pixels that differ at all, and by more than one level in a colour.
+std::string Differing(const Pixels& a, const Pixels& b) {
+    int any = 0, more = 0;
+    for (size_t i = 0; i < a.size(); i += 3) {
+        int most = 0;
+        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(a[i + c] - b[i + c]));
+        any += most > 0;
+        more += most > 1;
+    }
+    return std::to_string(any) + " (" + std::to_string(more) + ")";
 }
 
 // The frame's pixels, read after Render: under Xvfb the back buffer keeps the frame shown.
@@ -411,11 +418,12 @@ int main(int argc, char** argv) {
                          cellOrder = bench.WorldPicture(2);
             std::vector<Pixels> shots;
             for (const Way& w : kWays) shots.push_back(bench.FramePicture(w));
-            std::printf("  pixels differing: faces %d (cut), through glass %d; sky behind %d, "
-                        "HUD clip %d, no clear fade %d\n",
-                        Differing(faces, lastSeeThrough), Differing(lastSeeThrough, cellOrder),
-                        Differing(shots[1], shots[2]), Differing(shots[2], shots[3]),
-                        Differing(shots[3], shots[4]));
+            std::printf("  pixels differing (by more than one level): faces %s, through glass "
+                        "%s; sky behind %s, HUD clip %s, no clear fade %s\n",
+                        Differing(faces, lastSeeThrough).c_str(),
+                        Differing(lastSeeThrough, cellOrder).c_str(),
+                        Differing(shots[1], shots[2]).c_str(), Differing(shots[2], shots[3]).c_str(),
+                        Differing(shots[3], shots[4]).c_str());
         }
     }
 
