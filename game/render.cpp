@@ -297,6 +297,7 @@ struct Entry {
     uint32_t box;  // in ChunkFaces::boxes, which grows as cells are first seen
     Face face;
     Piece piece;
+    uint32_t rank;  // of the image, in the order the images are drawn
 };
 
 // The faces of the cells of one frame, gathered and then drawn.
@@ -323,8 +324,15 @@ class CellFrame {
         std::sort(byDistance.begin(), byDistance.end());
         std::vector<Entry> out;
         for (const auto& d : byDistance) Gather(d.second, true, out);
+        // The images in the order of their nearest faces; the faces of each stay front to back.
+        std::vector<Image*> images;
+        for (Entry& e : out) {
+            auto it = std::find(images.begin(), images.end(), e.image);
+            e.rank = static_cast<uint32_t>(it - images.begin());
+            if (it == images.end()) images.push_back(e.image);
+        }
         std::stable_sort(out.begin(), out.end(),
-                         [](const Entry& a, const Entry& b) { return a.image < b.image; });
+                         [](const Entry& a, const Entry& b) { return a.rank < b.rank; });
         return out;
     }
 
@@ -414,7 +422,7 @@ class CellFrame {
                 const float outward = Outward(b, face);
                 const Piece whole{b.Bottom(), b.box.top};
                 auto add = [&](const Piece& p) {
-                    if (InView(b, face, p)) out.push_back({b.image, k, face, p});
+                    if (InView(b, face, p)) out.push_back({b.image, k, face, p, 0});
                 };
                 if (outward > 0) {
                     const bool side = f >= Voxel::kSideX1;
