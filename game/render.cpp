@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "game/enemy.h"
 #include "game/grid.h"
 #include "game/player.h"
 #include "talmoor/engine/Image.h"
@@ -511,4 +512,45 @@ void renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/,
         glDisable(GL_LIGHTING);
     }
     Draw(v, faces, *m, frame.SeeThrough());
+}
+
+Enemy** g_elist = nullptr;
+int g_ecount = 0;
+
+Enemy** initEnemyList() {
+    g_elist = new Enemy*[kEnemySlots]();
+    g_ecount = 0;
+    return g_elist;
+}
+
+void addEnemy(Enemy* e) {
+    if (g_ecount < kEnemySlots)
+        g_elist[g_ecount++] = e;
+    else
+        delete e;  // nothing would ever update, draw or free it
+}
+
+void clearEnemyList() {
+    for (int i = 0; i < g_ecount; ++i) {
+        delete g_elist[i];
+        g_elist[i] = nullptr;
+    }
+    g_ecount = 0;
+}
+
+void UpdateEnemies(tPlayer& p, MXLMap& m) {
+    for (int i = 0; i < g_ecount; ++i)
+        if (g_elist[i]) g_elist[i]->Update(p, m);
+}
+
+void RenderEnemies(tPlayer* p) {
+    for (int i = 0; i < g_ecount; ++i)
+        if (g_elist[i]) g_elist[i]->Render(p);
+}
+
+void destroyEnemyList() {
+    if (!g_elist) return;
+    clearEnemyList();
+    delete[] g_elist;
+    g_elist = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "engine_ext/voxel.h"
 #include "talmoor/engine/MXLMap.h"
 
+class Enemy;
 class Image;
 class Sprite;
 class tPlayer;
@@ -109,3 +110,23 @@ class ViewVolume {
 // faces of see-through boxes from both sides, in the order of the cells and their boxes.
 void renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float ZF,
                  const std::function<void()>& behind = {});
+
+// The enemy list: the enemies of the current level in creation order, which is the level
+// builder's row-by-row scan of the map (the save file relies on it). The slots 0 ..
+// g_ecount - 1 are in use; the list owns the enemies in them.
+constexpr int kEnemySlots = 1000;
+extern Enemy** g_elist;
+extern int g_ecount;
+
+// Allocates the slots and empties the list; once, at start-up, before any level is built.
+Enemy** initEnemyList();
+// Stores `e` in the next slot; on a full list the enemy is deleted instead.
+void addEnemy(Enemy* e);
+// Deletes every enemy in the list and empties it, keeping the slots.
+void clearEnemyList();
+// Every enemy's update, in slot order.
+void UpdateEnemies(tPlayer& p, MXLMap& m);
+// Every enemy drawn, in slot order, in p's camera.
+void RenderEnemies(tPlayer* p);
+// Deletes the enemies and the slots; the list must be made again before further use.
+void destroyEnemyList();

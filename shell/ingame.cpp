@@ -86,14 +86,14 @@ void InGameView(ShellState& s) {
 
     // A level exit loads the next level in here; the rest of the frame already runs on it.
     player.Update(map);
-    // The enemies update here, after the player. (Comes with the enemies.)
+    UpdateEnemies(player, map);
 
     glEnable(GL_FOG);
     s.vx->SetBaseLighting(global_config.gamma / 100.0f);
     // The sky goes behind the opaque cells, to fill only what they leave.
     renderChunk(*s.vx, &map, player, 0.0f, [&] { DrawSky(s); });
     player.SetViewPoint();
-    // The enemies are drawn here. (Comes with the enemies.)
+    RenderEnemies(&player);
 
     if (PressEdge(KeyDown(sf::Keyboard::Escape), s.kbEscape)) {
         stateGameMenu = true;  // the pause menu runs from the next frame

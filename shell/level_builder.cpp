@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/enemy.h"
 #include "game/player.h"
 #include "game/projectiles.h"
+#include "game/render.h"
 #include "shell/overlay.h"
 #include "shell/shell.h"
 #include "talmoor/engine/Assets.h"
@@ -24,13 +26,11 @@ void ReplacePickups() {}
 void DeleteDoors() {}
 
 // Every enemy in the enemy list is deleted, its slot emptied, the count set to 0.
-// (Comes with the enemies.)
-void DeleteEnemies() {}
+void DeleteEnemies() { clearEnemyList(); }
 
 // Object codes 2 grunt, 1 gargoyle, 10 garmage, 17 aberrant (key drop when lo is 1),
-// 18 final boss, 19 hoodie grunt, 20 ninja grunt, at (ix, e - 32, iy). (Comes with the
-// enemies.)
-void SpawnEnemy(const _TSTile& /*cell*/, int /*ix*/, int /*iy*/) {}
+// 18 final boss, 19 hoodie grunt, 20 ninja grunt, at (ix, e - 32, iy).
+void SpawnEnemy(const _TSTile& cell, int ix, int iy) { addEnemy(NewEnemyForCell(cell, ix, iy)); }
 
 // Door codes in hi: 5 and 6 split door, 7 and 8 hidden door (vertical, horizontal), at
 // (ix, e - 29, -iy) with the cell's light. (Comes with the doors.)
@@ -45,7 +45,6 @@ void PlacePlayer(tPlayer& player, const _TSTile& cell, int ix, int iy) {
     player.y = static_cast<float>(cell.e - 32);
     player.z = static_cast<float>(-iy);
     player.ry = static_cast<float>(cell.lo);
-    std::printf("Player Start: %d %d %d\n", ix, iy, cell.o);
 }
 
 bool InRange(int v, int first, int last) { return v >= first && v <= last; }
@@ -53,7 +52,10 @@ bool InRange(int v, int first, int last) { return v >= first && v <= last; }
 // The cell's tests in the order of the spawn table; a cell can give one object and one
 // door or music trigger.
 void SpawnFromCell(tPlayer& player, const _TSTile& cell, int ix, int iy) {
-    if (cell.o == 0) PlacePlayer(player, cell, ix, iy);
+    if (cell.o == 0) {
+        PlacePlayer(player, cell, ix, iy);
+        std::printf("Player Start: %d %d %d\n", ix, iy, cell.o);
+    }
     if (cell.o == 2 || cell.o == 1 || cell.o == 10) SpawnEnemy(cell, ix, iy);
     if (cell.hi >= 5 && cell.hi <= 8) SpawnDoor(cell, ix, iy);
     if (InRange(cell.o, 3, 9) || InRange(cell.o, 11, 16)) SpawnPickup(cell, ix, iy);
@@ -112,4 +114,12 @@ void BuildLevel(ShellState& s) {
     for (int iy = 0; iy < map.height; ++iy)
         for (int ix = 0; ix < map.width; ++ix)
             SpawnFromCell(player, map.mapdata[iy * map.width + ix], ix, iy);
+}
+
+void PlaceAtStart(tPlayer& player, const MXLMap& map) {
+    for (int iy = 0; iy < map.height; ++iy)
+        for (int ix = 0; ix < map.width; ++ix) {
+            const _TSTile& cell = map.mapdata[iy * map.width + ix];
+            if (cell.o == 0) PlacePlayer(player, cell, ix, iy);
+        }
 }

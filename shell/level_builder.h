@@ -1,6 +1,8 @@
 #pragma once
 
 struct ShellState;
+class MXLMap;
+class tPlayer;
 
 // Fills the shell's table of 4096 random values once at start-up. Nothing reads it; it
 // sets where the game's later random draws start in the runtime's sequence.
@@ -17,3 +19,8 @@ void AdvanceBuild(ShellState& s);
 
 // Empties the actor containers and makes the level's actors from the map's cells.
 void BuildLevel(ShellState& s);
+
+// Puts the player on the map's player start, as the build will. A new game calls it when it
+// loads the first level: the player's first frame runs before the build, and the position
+// left from the last game could stand on lava or an exit of the new level's cells.
+void PlaceAtStart(tPlayer& player, const MXLMap& map);

@@ -6,17 +6,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <variant>
 
+#include "game/enemy.h"
 #include "game/player.h"
 #include "game/projectiles.h"
+#include "game/render.h"
 #include "shell/shell.h"
 #include "talmoor/Exception.h"
 #include "talmoor/FilePtr.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/MXLMap.h"
+#include "talmoor/engine/Sprite.h"
 
 // ---- Bytes ----
 
@@ -227,14 +231,65 @@ void ReadPlayerBlock(SaveReader& r, tPlayer& p) {
         std::visit([&](auto member) { Take(r, p.*member, field.bounds); }, field.member);
 }
 
-// The music of the level: the last music trigger in the level builder's scan order.
-// The enemies of the map are made in the same scan. (Comes with the enemies.)
-void StartLevelMusic(const MXLMap& map) {
+// The enemies of the map, in the level builder's scan order, so that the saved records
+// meet them slot by slot; and the music of the level, the last music trigger in that order.
+void SpawnEnemiesAndMusic(const MXLMap& map) {
     for (int iy = 0; iy < map.height; ++iy)
         for (int ix = 0; ix < map.width; ++ix) {
             const _TSTile& cell = map.mapdata[iy * map.width + ix];
+            if (Enemy* e = NewEnemyForCell(cell, ix, iy)) addEnemy(e);
             if (cell.hi == 100) Assets::PlayMusic(cell.lo);
         }
+}
+
+const size_t kItemRecord = 9, kDoorRecord = 34, kPickupRecord = 16, kEnemyRecord = 20;
+
+// A count, then that many records of `size` bytes, read and left unused.
+void SkipRecords(SaveReader& r, size_t size) {
+    std::vector<unsigned char> record(size);
+    for (int32_t n = r.Count(); n > 0; --n)
+        if (!r.Bytes(record.data(), size)) return;
+}
+
+void WriteEnemyRecords(SaveWriter& w) {
+    w.I32(g_ecount);
+    for (int i = 0; i < g_ecount; ++i) {
+        const Enemy& e = *g_elist[i];
+        w.F32(e.pos.x);
+        w.F32(e.pos.y);
+        w.F32(e.pos.z);
+        w.I32(e.hp);
+        w.I32(e.spr->CurrentIndex());
+    }
+}
+
+// Each enemy takes the record of its slot; one whose record is missing keeps the values
+// of its construction. A position off the map (or not a number) leaves the enemy on its
+// spawn cell and a frame beyond the shown strip is held to it: the enemies' sight scans,
+// steps and texture rectangles rely on both. An enemy saved dead comes back with the
+// loaded-dead marker.
+void ReadEnemyRecords(SaveReader& r, const MXLMap& map) {
+    r.Count();  // the records follow the enemies that the map spawned, not this count
+    for (int i = 0; i < g_ecount; ++i) {
+        unsigned char rec[kEnemyRecord];
+        if (!r.Bytes(rec, sizeof rec)) return;
+        Enemy& e = *g_elist[i];
+        const MXVector pos(RecordF32(rec), RecordF32(rec + 4), RecordF32(rec + 8));
+        if (std::isfinite(pos.y) && pos.x >= 0 && pos.x <= map.width && pos.z >= 0 &&
+            pos.z <= map.height)
+            e.pos = pos;
+        e.hp = RecordI32(rec + 12);
+        if (e.hp <= 0) e.hp = kLoadedDead;
+        e.spr->SetFrame(std::clamp(RecordI32(rec + 16), 0, e.spr->Images() - 1));
+        std::printf("Enemy data: %.2f,%.2f,%.2f : %d : %d\n", e.pos.x, e.pos.y, e.pos.z, e.hp,
+                    e.spr->CurrentIndex());
+    }
+}
+
+void DeleteEnemies() {
+    for (int i = 0; i < g_ecount; ++i)
+        if (g_elist[i]) std::printf("Calling delete on enemy %d\n", i);
+    clearEnemyList();
 }
 
 // Reports the failure (standard error and "Exception.log") and carries on.
@@ -276,15 +331,17 @@ bool SaveGameManager::Game_Load(int /*saveslot: there is one file*/, MXLMap& map
     // the pickups.)
     delete g_tprojectiles;
     g_tprojectiles = new tProjectiles;
-    // The doors and the enemies of the old level are deleted. (Comes with the doors and
-    // the enemies.)
+    // The doors of the old level are deleted. (Comes with the doors.)
+    DeleteEnemies();
 
     ReadPlayerBlock(r, player);
 
     // Items, split doors and pickups are read here, then the hidden doors are made from
-    // the map. (Comes with the inventory, the doors and the pickups.)
-    StartLevelMusic(map);
-    // Each enemy's saved position, health and frame are read here. (Comes with the enemies.)
+    // the map. (Comes with the inventory, the doors and the pickups.) Until then their
+    // records are passed over on the way to the enemies'.
+    for (size_t record : {kItemRecord, kDoorRecord, kPickupRecord}) SkipRecords(r, record);
+    SpawnEnemiesAndMusic(map);
+    ReadEnemyRecords(r, map);
     return true;
 }
 
@@ -297,7 +354,7 @@ bool SaveGameManager::Game_Save(int /*saveslot: there is one file*/, int level_i
     w.I32(0);  // item records. (Comes with the inventory.)
     w.I32(0);  // door records. (Comes with the doors.)
     w.I32(0);  // pickup records. (Comes with the pickups.)
-    w.I32(0);  // enemy records. (Comes with the enemies.)
+    WriteEnemyRecords(w);
 
     std::string why;
     switch (ReplaceFile(kSaveFile, w.Data(), why)) {

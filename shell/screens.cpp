@@ -1,6 +1,7 @@
 #include "shell/screens.h"
 
 #include "shell/config.h"
+#include "shell/level_builder.h"
 #include "shell/menu_logic.h"
 #include "shell/savegame_manager.h"
 #include "shell/shell.h"
@@ -19,7 +20,10 @@ public:
     void SetMessage(const std::string& text, int lifetime, bool swap, bool dscale) override {
         s_.engine->SetSTMessage(text, lifetime, swap, dscale);
     }
-    void LoadFirstLevel() override { s_.map->Load(Assets::GetLevel(0)); }
+    void LoadFirstLevel() override {
+        s_.map->Load(Assets::GetLevel(0));
+        PlaceAtStart(*s_.player, *s_.map);
+    }
     bool LoadGame() override { return SaveGameManager::Game_Load(0, *s_.map, *s_.player); }
     bool SaveGame() override {
         return SaveGameManager::Game_Save(0, current_map_index, *s_.player);

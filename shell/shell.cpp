@@ -80,6 +80,7 @@ void StartUp(ShellState& s) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     s.player = new tPlayer;
+    initEnemyList();
 
     sf::Mouse::setPosition(sf::Vector2i(320, 240), win);
 

@@ -1,5 +1,6 @@
 # Helpers for running the real game under its own Xvfb. Source it from a test script.
-# Environment from CTest: GAME, GAMEDATA_DIR, SHOTS_DIR, XCLOSE.
+# Environment from CTest: GAME, GAMEDATA_DIR, SHOTS_DIR, XCLOSE, and LEVELC with its
+# LEVEL_TEXTURES list for tests that make a level of their own.
 set -euo pipefail
 
 WORK="$(mktemp -d /tmp/vardrun-e2e.XXXXXX)"
@@ -26,6 +27,15 @@ fresh_game_dir() {
   rm -rf "$GAME_DIR"
   cp -r "$GAMEDATA_DIR" "$GAME_DIR"
   rm -f "$GAME_DIR"/*.log "$GAME_DIR"/log.txt "$GAME_DIR"/save.dat
+}
+
+# Compiles the level source $1 into the data copy in place of the first level.
+first_level() {
+  local name
+  name=$(basename "$1" .txt)
+  "$LEVELC" "$1" "$LEVEL_TEXTURES" "$GAME_DIR/maps/$name.map" >/dev/null ||
+    fail "the level $name does not compile"
+  sed -i "0,/^map /s|^map .*|map ./maps/$name.map|" "$GAME_DIR/medres.txt"
 }
 
 # Starts an X server of its own on a display number it picks itself: WIDTHxHEIGHT

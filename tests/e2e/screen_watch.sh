@@ -130,13 +130,19 @@ look() {
 # The value of a keyword line of the settings file.
 config_value() { awk -v k="$1" '$1 == k { print $2 }' "$GAME_DIR/config.dat"; }
 
-# From a fresh start into the first level: intro, Space, title, Return on SINGLE PLAYER,
-# then the level builder's fade-in. The built level's screen is left in $WORK/level.png.
-enter_play() {
+# From a fresh start to the title menu: intro, Space. The title's screen is left in
+# $WORK/title.png.
+to_title() {
   wait_intro
   grab intro
   key_leaves space "$WORK/intro.png"
   cp "$WORK/now.png" "$WORK/title.png"
+}
+
+# From a fresh start into the first level: the title, Return on SINGLE PLAYER, then the
+# level builder's fade-in. The built level's screen is left in $WORK/level.png.
+enter_play() {
+  to_title
   key_leaves Return "$WORK/title.png"
   cp "$WORK/now.png" "$WORK/level.png"
 }

@@ -44,7 +44,11 @@ wait_screen_still
 shot save_saved
 screen_is "$WORK/pause.png" || fail_on_screen "SAVE GAME left the pause menu"
 [ "$(head -c 3 "$GAME_DIR/save.dat")" = SGM ] || fail "the save file does not begin with SGM"
-[ "$(stat -c %s "$GAME_DIR/save.dat")" = 188 ] || fail "the save file is not 188 bytes long"
+# 188 bytes and one 20-byte record for each enemy of the level (their count at byte 184).
+enemies=$(od -An -tu4 -j184 -N4 "$GAME_DIR/save.dat" | tr -d ' ')
+[ "$enemies" -gt 0 ] || fail "the save file holds no enemies"
+[ "$(stat -c %s "$GAME_DIR/save.dat")" = $((188 + 20 * enemies)) ] ||
+  fail "the save file is not 188 + 20 x $enemies bytes long"
 [ ! -e "$GAME_DIR/save.dat.tmp" ] || fail "the temporary file was left behind"
 cp "$GAME_DIR/save.dat" "$WORK/first.dat"
 
@@ -54,10 +58,7 @@ wait_game_exit 30
 
 # Started again: LOAD GAME on the title menu puts the player back where the game was saved.
 start_game
-wait_intro
-grab intro
-key_leaves space "$WORK/intro.png"
-cp "$WORK/now.png" "$WORK/title.png"
+to_title
 key_to_row Down 100 84
 key_leaves Return "$WORK/title.png"
 wait_screen_still

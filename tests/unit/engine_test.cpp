@@ -11,7 +11,7 @@
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
 #include "talmoor/engine/Sprite.h"
-#include "frame_fixture.h"
+#include "draw_fixture.h"
 #include "shell/overlay.h"
 #include "test_util.h"
 
@@ -31,7 +31,7 @@ protected:
         std::filesystem::create_directory("res");
         WriteBlockFont("res/spr_gamefont_strip97.png");
         WriteBlockFont("display.png");
-        engine = new Engine(640, 480, false);
+        engine = FreshEngine();
         Assets::AddImage("display.png", "font_display");
     }
     void TearDown() override {
@@ -238,8 +238,11 @@ TEST_F(EngineTest, FadeCycleFromRestAndFromBlack) {
 TEST(EngineLifetimeTest, GetEngineThrowsWithoutAnEngine) {
     TempDir dir;
     ScopedChdir cd(dir.path());
+    Engine* kept = Engine::g_engine;  // the window other tests keep (TestEngine)
+    Engine::g_engine = nullptr;
     testing::internal::CaptureStderr();
     EXPECT_THROW(Engine::GetEngine(), Exception);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Message: Global Engine pointer not assigned!"),
               std::string::npos);
+    Engine::g_engine = kept;
 }

@@ -11,7 +11,7 @@
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
 #include "talmoor/engine/Sprite.h"
-#include "frame_fixture.h"
+#include "draw_fixture.h"
 #include "test_util.h"
 
 namespace {
@@ -24,7 +24,7 @@ class HudTest : public testing::Test {
 
     void SetUp() override {
         cd = std::make_unique<ScopedChdir>(dir.path());
-        engine = new Engine(640, 480, false);
+        engine = FreshEngine();
     }
     void TearDown() override {
         delete engine;

@@ -183,4 +183,20 @@ TEST_F(LevelBuilderTest, WithoutAStartThePlayerStaysAndTheProjectilesAreReplaced
     EXPECT_TRUE(g_tprojectiles->ls_p.empty());
 }
 
+TEST_F(LevelBuilderTest, ANewGameMeetsTheNewLevelFromItsStartNotFromTheOldPosition) {
+    // The last game ended at (1, 1); in the new first level that cell is lava, and the
+    // first frame of play runs the player before the build.
+    GridMap level({"#####", "#^..#", "#...#", "#####"});
+    level.at(3, 2).o = 0;
+    level.at(3, 2).lo = 180;
+    level.LoadInto(map, dir, "lava.map");
+    player.x = 1;
+    player.z = -1;
+    PlaceAtStart(player, map);
+    EXPECT_TRUE(StandsOn(3, 2));
+    EXPECT_FLOAT_EQ(player.ry, 180);
+    player.Simulate(map);
+    EXPECT_GT(player.hp, 0);
+}
+
 }  // namespace

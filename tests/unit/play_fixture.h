@@ -64,6 +64,15 @@ inline Engine& TestEngine() {
     return *Engine::g_engine;
 }
 
+// A window of the test's own, for tests that draw: the window TestEngine left is closed and
+// the registry emptied first, since every engine registers its font anew. The test deletes
+// it and empties the registry again when done.
+inline Engine* FreshEngine() {
+    delete Engine::g_engine;
+    Assets::Destroy();
+    return new Engine(640, 480, false);
+}
+
 // A grid drawn in characters, one string per row:
 //   '.' floor, '#' wall, '~' water, '^' lava, '|' glass, 'L' ledge, 'X' level exit,
 //   'T' teleporter, 'D' closed door; every cell has elevation 32 (floor at 0).

@@ -20,7 +20,7 @@
 
 #include "engine_ext/voxel.h"
 #include "game/player.h"
-#include "frame_fixture.h"
+#include "draw_fixture.h"
 #include "play_fixture.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
@@ -413,27 +413,16 @@ TEST_F(ChunkFacesTest, AreForOneLoadOfOneMap) {
     EXPECT_FALSE(faces.IsFor(map));
 }
 
-// Drawing in a real window: the test's own Engine, images of distinct colours, pixels
-// read back from the frame.
-class ChunkDrawTest : public ::testing::Test {
+// The chunk renderer drawing in a real window, with images of distinct colours.
+class ChunkDrawTest : public DrawTest {
    protected:
-    TempDir dir;
-    std::unique_ptr<ScopedChdir> cd;
-    Engine* engine = nullptr;
-    std::unique_ptr<PlayerImages> images;
-    std::unique_ptr<ScriptedInput> input;
-    std::unique_ptr<tPlayer> player;
     std::unique_ptr<Voxel> vx;
     std::unique_ptr<Sprite> world, warp;
     std::unique_ptr<ScopedPortals> portals;
     MXLMap map;
 
     void SetUp() override {
-        cd = std::make_unique<ScopedChdir>(dir.path());
-        engine = new Engine(640, 480, false);
-        images = std::make_unique<PlayerImages>();
-        input = std::make_unique<ScriptedInput>();
-        player = std::make_unique<tPlayer>();
+        DrawTest::SetUp();
         vx = std::make_unique<Voxel>();
     }
     void TearDown() override {
@@ -441,9 +430,7 @@ class ChunkDrawTest : public ::testing::Test {
         world.reset();
         warp.reset();
         vx.reset();
-        player.reset();
-        delete engine;
-        Assets::Destroy();
+        DrawTest::TearDown();
     }
 
     int AddPicture(const std::string& ident, sf::Color a, sf::Color b, int frames = 1) {

@@ -14,12 +14,14 @@
 #include <optional>
 #include <variant>
 
+#include "enemy_fixture.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "play_fixture.h"
 #include "shell/savegame_manager.h"
 #include "shell/shell.h"
 #include "talmoor/FilePtr.h"
+#include "talmoor/engine/Sprite.h"
 
 namespace fs = std::filesystem;
 
@@ -521,6 +523,94 @@ TEST_F(SaveGameTest, DamagedAndHostileFiles) {
             EXPECT_EQ(player.hp, 0);
         }
     }
+}
+
+// A level with a grunt and a gargoyle in row 1 and an aberrant on the key flag in row 2,
+// loaded from a save as the loader builds it from the map.
+class SaveEnemiesTest : public SaveGameTest {
+protected:
+    ScopedEnemyList list;
+    const int kRecords = 188;  // where the enemy records begin when nothing else is saved
+
+    SaveEnemiesTest() {
+        RegisterEnemyImages();
+        level1.at(1, 1).o = 2;
+        level1.at(3, 1).o = 1;
+        level1.at(2, 2).o = 17;
+        level1.at(2, 2).lo = 1;
+        level1.Write(dir.file("level1.map"));
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
+        ASSERT_TRUE(Load());
+        ASSERT_EQ(g_ecount, 3);
+    }
+
+    // The enemies as a saved game leaves them: the grunt moved and hurt, the gargoyle
+    // walking, the aberrant dead.
+    void Play() {
+        g_elist[0]->pos = MXVector(1.5f, 0.25f, 1.75f);
+        g_elist[0]->hp = 35;
+        g_elist[1]->spr = g_elist[1]->walk;
+        g_elist[1]->walk->SetFrame(4);
+        g_elist[2]->hp = -20;
+    }
+
+    Enemy& Slot(int i) { return *g_elist[i]; }
+};
+
+TEST_F(SaveEnemiesTest, EnemiesComeBackWhereTheyStoodAndOnesSavedDeadPayNothing) {
+    Play();
+    ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
+    const std::string file = ReadFile("save.dat");
+    ASSERT_EQ(file.size(), 188u + 3 * 20);
+    EXPECT_EQ(file.substr(kRecords - 4, 4), LE32(3));
+    EXPECT_EQ(file.substr(kRecords, 20), LEF(1.5f) + LEF(0.25f) + LEF(1.75f) + LE32(35) + LE32(0));
+    EXPECT_EQ(file.substr(kRecords + 20 + 16, 4), LE32(4));  // the frame the gargoyle shows
+
+    Slot(0).pos = MXVector(4, 0, 2);
+    player.xp = 0;
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(g_ecount, 3);
+    EXPECT_EQ(Slot(0).pos.x, 1.5f);
+    EXPECT_EQ(Slot(0).pos.y, 0.25f);
+    EXPECT_EQ(Slot(0).pos.z, 1.75f);
+    EXPECT_EQ(Slot(0).hp, 35);
+    EXPECT_EQ(Slot(1).spr, Slot(1).stand);  // the frame goes to the pose a new enemy shows
+    EXPECT_EQ(Slot(1).stand->CurrentIndex(), 4);
+    EXPECT_EQ(Slot(2).hp, kLoadedDead);
+    EXPECT_FALSE(Slot(2).isDead);
+
+    // Its death is processed again, but it pays nothing and drops no second key.
+    Slot(2).Update(player, map);
+    EXPECT_TRUE(Slot(2).isDead);
+    EXPECT_EQ(player.xp, 0);
+    EXPECT_FALSE(static_cast<EnemyAberrant&>(Slot(2)).dropkey);
+}
+
+TEST_F(SaveEnemiesTest, DamagedEnemyRecordsKeepTheEnemiesOnTheMap) {
+    Play();
+    ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
+    std::string bytes = ReadFile("save.dat");
+    auto put = [&](int record, int offset, const std::string& v) {
+        bytes.replace(kRecords + 20 * record + offset, 4, v);
+    };
+    put(0, 0, LEF(std::numeric_limits<float>::quiet_NaN()));  // grunt's x
+    put(1, 8, LEF(1e30f));                                    // gargoyle's z
+    put(1, 16, LE32(0x7fffffff));                             // gargoyle's frame
+    bytes.replace(kRecords - 4, 4, LE32(0x7fffffff));          // the count is not used
+    bytes.resize(kRecords + 2 * 20 + 10);                      // cut in the aberrant's record
+    WriteFile("save.dat", bytes);
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(g_ecount, 3);
+    EXPECT_EQ(Slot(0).pos.x, 1);  // on its spawn cell
+    EXPECT_EQ(Slot(0).pos.z, 1);
+    EXPECT_EQ(Slot(0).hp, 35);
+    EXPECT_EQ(Slot(1).pos.z, 1);
+    EXPECT_EQ(Slot(1).stand->CurrentIndex(), 5);  // its stand strip's last frame
+    EXPECT_EQ(Slot(2).hp, 200);  // as made: no record
+    EXPECT_TRUE(static_cast<EnemyAberrant&>(Slot(2)).dropkey);
 }
 
 }  // namespace

@@ -87,8 +87,8 @@ TEST_F(SpriteTest, EmptyImageGivesAnEmptySprite) {
 }
 
 TEST_F(SpriteTest, TilesAreNumberedRowByRow) {
-    Register("terrain", 64, 32);
-    Tileset t("terrain");
+    Register("tiles", 64, 32);
+    Tileset t("tiles");
     t.Setup(16, 16);
     EXPECT_EQ(t.GetTileWidth(), 16);
     const TexRect building = t.BindTile(5, true);

@@ -1,0 +1,259 @@
+// The enemy base: construction, the steps every kind's update is made of, the sight scan,
+// the quad every kind is drawn as, and the object codes the level builder spawns from.
+#include "game/enemy.h"
+
+#include <SFML/OpenGL.hpp>
+#include <cmath>
+#include <cstdlib>
+
+#include "game/enemy_casters.h"
+#include "game/enemy_chasers.h"
+#include "game/enemy_walkers.h"
+#include "game/grid.h"
+#include "game/player.h"
+#include "game/projectiles.h"
+#include "talmoor/engine/Assets.h"
+#include "talmoor/engine/MXLMap.h"
+#include "talmoor/engine/Sprite.h"
+
+namespace {
+
+const PoseSet kGruntPoses = {
+    {"ENM_GRUNT", 1, 0},         {"ENM_GRUNT_WALK", 19, 0.25f},  {"ENM_GRUNT_HURT", 1, 1},
+    {"ENM_GRUNT_DIE", 4, 0.25f}, {"ENM_GRUNT_ATTACK", 1, 0.25f},
+};
+
+Sprite* NewPose(const PoseStrip& strip) {
+    Sprite* s = new Sprite(strip.ident, strip.frames);
+    s->SetSpeed(strip.speed);
+    return s;
+}
+
+int FirstGrowl() { return std::rand() % 100 + 100; }
+
+}  // namespace
+
+Enemy::Enemy() : soundrep(FirstGrowl()) {}
+
+Enemy::Enemy(float x, float y, float z) { Setup(x, y, z, 60, 0, kGruntPoses); }
+
+void Enemy::Setup(float x, float y, float z, int health, int kind, const PoseSet& poses) {
+    pos = MXVector(x, y, z);
+    hp = health;
+    type = kind;
+    cooldown = 10;
+    soundrep = FirstGrowl();
+    stand = NewPose(poses.stand);
+    walk = NewPose(poses.walk);
+    hit = NewPose(poses.hit);
+    dead = NewPose(poses.dead);
+    dead->SetLoop(false);  // plays once and rests on its last frame
+    attack = NewPose(poses.attack);
+    attack->SetLoop(false);
+    spr = stand;
+}
+
+Enemy::~Enemy() {
+    spr = nullptr;
+    delete stand;
+    delete walk;
+    delete attack;
+    delete hit;
+    delete dead;
+}
+
+float Enemy::DistanceSQR(const tPlayer& p) const { return p.DistanceToSQR(pos.x, -pos.z); }
+
+bool Enemy::DeathStep(tPlayer& p, int xp) {
+    // An enemy saved dead paid when it died before the game was saved.
+    if (hp <= 0 && !isDead && hp != kLoadedDead) p.xp += xp;
+    if (hp <= 0) isDead = true;
+    if (isDead) spr = dead;
+    return isDead;
+}
+
+void Enemy::ShotHit(float radius, int sound, int cooldownReset) {
+    t_projectile* q = g_tprojectiles->IsHit(pos, radius);
+    // Only the first projectile within reach counts, so an enemy shot there shields a bolt.
+    if (!q || q->owner != 0) return;
+    hurt = 20;
+    q->lifetime = 0;
+    if (q->damage <= 0) return;
+    Assets::PlaySound(sound);
+    hp -= q->damage;
+    if (cooldown <= 0) cooldown = cooldownReset;
+}
+
+void Enemy::MeleeHit(tPlayer& p, MeleeRule rule) {
+    if (p.attacking <= 0 || p.damage <= 0 || hurt != 0) return;
+    Assets::PlaySound(std::rand() % 3 + 4);
+    hurt = 20;
+    const int damage = rule == MeleeRule::Raw ? p.damage : p.GetDamageNum();
+    if (damage <= 0) return;
+    hp -= damage;
+    if (cooldown <= 0) cooldown = 20;
+}
+
+void Enemy::Strike(tPlayer& p, int damage, int cooldownValue) {
+    if (cooldown > 0) {
+        --cooldown;
+        return;
+    }
+    isAttacking = true;
+    p.Hit(damage);
+    attack->SetFrame(0);
+    atk = 15;
+    cooldown = cooldownValue;
+}
+
+void Enemy::MoveToward(const tPlayer& p, const MXLMap& map, float probe, float step) {
+    const float px = p.x, pz = -p.z;
+    // The x probes look `probe` cells ahead of the corner, the z probes `probe` map pixels.
+    if (pos.x > px && map.place_free(TruncToInt((pos.x - probe) * 16), TruncToInt(pos.z * 16)))
+        pos.x -= step;
+    if (px > pos.x && map.place_free(TruncToInt((pos.x + probe) * 16), TruncToInt(pos.z * 16)))
+        pos.x += step;
+    if (pos.z > pz && map.place_free(TruncToInt(pos.x * 16), TruncToInt(pos.z * 16 - probe)))
+        pos.z -= step;
+    if (pz > pos.z && map.place_free(TruncToInt(pos.x * 16), TruncToInt(pos.z * 16 + probe)))
+        pos.z += step;
+}
+
+void Enemy::EasedChase(const tPlayer& p, MXLMap& map, float step, FloorRow row) {
+    isMoving = true;
+    const int nrx = TruncToInt(std::fabs(pos.x + 0.5f));
+    const int nry =
+        TruncToInt(row == FloorRow::Behind ? std::fabs(0.5f - pos.z) : std::fabs(-pos.z - 0.5f));
+    // Off the grid there is no floor to ease onto: the enemy keeps its height.
+    const _TSTile* cell = CellAt(map, nrx, nry);
+    const float base = cell ? static_cast<float>(cell->e - 32) : pos.y;
+    if (std::fabs(pos.y - base) >= 2) return;
+
+    MoveToward(p, map, 1.025f, step);
+    if (pos.y < base) pos.y += 0.2f;
+    if (pos.y > base) pos.y -= 0.2f;
+}
+
+void Enemy::ChoosePose(Sprite* attackPose) {
+    if (hurt > 0) {
+        spr = hit;
+        --hurt;
+    } else if (atk > 0) {
+        spr = attackPose;
+        --atk;
+    } else {
+        spr = isMoving ? walk : stand;
+    }
+}
+
+void Enemy::Growl(Growls kind) {
+    if (soundrep > 0) {
+        --soundrep;
+        return;
+    }
+    const int r = std::rand() % 2;
+    if (r == 0)
+        Assets::PlaySound(3);
+    else if (kind == Growls::Chaser)
+        Assets::PlaySound(7);
+    soundrep = std::rand() % 100 + 150;
+}
+
+void Enemy::Shoot(const tPlayer& p, const char* ident, int damage, int cooldownValue,
+                  Sprite* attackPose) {
+    isAttacking = true;
+    const MXVector from(pos.x + 0.5f, pos.y + 1.5f, pos.z + 0.5f);
+    const MXVector toward = MXVector(p.x - pos.x, p.y - pos.y, -p.z - pos.z).GetNormal();
+    g_tprojectiles->Add(new t_projectile(from, toward, 1, damage, 0.2f, 60, new Sprite(ident, 3)));
+    attackPose->SetFrame(0);
+    atk = 15;
+    cooldown = cooldownValue;
+}
+
+void Enemy::RestIfLoadedDead() {
+    if (hp == kLoadedDead) spr->SetFrame(dead->Images() - 1);
+}
+
+void Enemy::Render(tPlayer* p) { DrawQuad(p, 1.5f, 1); }
+
+void Enemy::DrawQuad(tPlayer* p, float size, float tall) {
+    spr->Step();
+    spr->Bind();
+    const TexRect t = spr->Pick();
+
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    MXVector up(m[1], m[5], m[9]);
+    MXVector right(m[0], m[4], m[8]);
+    const MXVector point(pos.x + 0.5f, pos.y + size * tall, 0.5f - pos.z);
+    up.Normalize();
+    up.y *= tall;
+    right.Normalize();
+
+    glDisable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
+    glLoadIdentity();
+    if (p) p->SetViewPoint();
+
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2d(t.Left, t.Bottom);
+    glVertex3dv((point - (right + up) * size).v().data());
+    glTexCoord2d(t.Right, t.Bottom);
+    glVertex3dv((point + (right - up) * size).v().data());
+    glTexCoord2d(t.Left, t.Top);
+    glVertex3dv((point + (up - right) * size).v().data());
+    glTexCoord2d(t.Right, t.Top);
+    glVertex3dv((point + (right + up) * size).v().data());
+    glEnd();
+}
+
+bool SightClear(const MXLMap& map, const MXVector& from, float px, float pz) {
+    const float dx = px - from.x, dz = -pz - from.z;
+    const float hl = std::fabs(dx), vl = std::fabs(dz);
+    const float length = hl > vl ? hl : vl;
+    // Closer than one step (also on the very same spot) no point lies between.
+    if (!(length >= 1)) return true;
+    const float deltax = dx / length, deltay = dz / length;
+    const float w = static_cast<float>(map.GetWidth()), h = static_cast<float>(map.GetHeight());
+    float x1 = from.x + 0.5f, y1 = from.z + 0.5f;
+    for (int step = 1; step <= length; ++step) {
+        x1 += deltax;
+        y1 += deltay;
+        // Off the grid and moving away from it no later point can lie on it: a player
+        // however far away costs no more than the width of the map.
+        if ((deltax >= 0 ? x1 >= w : x1 <= -w) || (deltay >= 0 ? y1 >= h : y1 <= -h)) break;
+        const int col = std::abs(static_cast<int>(x1));
+        const int row = std::abs(static_cast<int>(y1));
+        if (col >= map.GetWidth() || row >= map.GetHeight()) continue;
+        if (!map.place_free(col * 16, row * 16)) return false;
+    }
+    return true;
+}
+
+Enemy* NewEnemyForCell(const _TSTile& cell, int ix, int iy) {
+    const float x = static_cast<float>(ix), y = static_cast<float>(cell.e - 32),
+                z = static_cast<float>(iy);
+    switch (cell.o) {
+        case 1:
+            return new EnemyGargoyle(x, y, z);
+        case 2:
+            return new Enemy(x, y, z);
+        case 10:
+            return new EnemyGarmage(x, y, z);
+        case 17:
+            return new EnemyAberrant(x, y, z, cell.lo == 1);
+        case 18:
+            return new EnemyDeathKnight(x, y, z);
+        case 19:
+            return new EnemyGruntHoodie(x, y, z);
+        case 20:
+            return new EnemyGruntNinja(x, y, z);
+        default:
+            return nullptr;
+    }
+}

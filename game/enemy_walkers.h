@@ -1,0 +1,10 @@
+#pragma once
+#include "game/enemy.h"
+
+// The ninja grunt: a grunt that strikes twice as hard and is worth three times as much.
+class EnemyGruntNinja : public Enemy {
+   public:
+    EnemyGruntNinja(float x, float y, float z);
+    ~EnemyGruntNinja() override = default;
+    void Update(tPlayer& player, MXLMap& map) override;
+};
