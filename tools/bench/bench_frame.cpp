@@ -7,7 +7,8 @@
 //
 // Every level of the asset list is built as the game builds it. The player stands on the
 // start cell, on the open cell nearest the level's middle and on the open cell farthest
-// from the start, looking along the four axes; a few bolts hang in the air ahead. In each
+// from the start, looking along the four axes; a grunt and a gargoyle stand ahead, bolts
+// hang in the air before them (the level's own actors are cleared away). In each
 // view the ways of drawing take turns frame by frame (so a busy machine slows them alike),
 // and each prints its median time (drawing, present and glFinish) and the fragments its
 // frame gives (GL_SAMPLES_PASSED):
@@ -43,6 +44,8 @@
 #include <vector>
 
 #include "engine_ext/voxel.h"
+#include "game/enemy.h"
+#include "game/enemy_chasers.h"
 #include "game/grid.h"
 #include "game/input.h"
 #include "game/player.h"
@@ -172,7 +175,8 @@ class Bench {
         for (int i = 0; i < 100 && !map_.isLoaded; ++i) InGameView(s_);
     }
 
-    // The player on the view's cell, level, healthy; the bolts hung ahead of it.
+    // The player on the view's cell, level, healthy; the enemies placed ahead back on
+    // their cells.
     void Place(const View& v) {
         player_.x = static_cast<float>(v.col);
         player_.z = static_cast<float>(-v.row);
@@ -186,19 +190,36 @@ class Bench {
         player_.hurt = 0;
         player_.fx_a = 0;
         player_.SetViewPoint();
+        for (size_t i = 0; i < enemyCells_.size(); ++i) g_elist[i]->pos = enemyCells_[i];
     }
 
-    // A few bolts in the air ahead, still, in cells they may fly through.
-    void PlaceBolts() {
+    // Instead of the level's own actors, a grunt and a gargoyle standing ahead and bolts
+    // hanging in the air before them, in the open cells there.
+    void PlaceActors() {
+        clearEnemyList();
+        enemyCells_.clear();
         delete g_tprojectiles;
         g_tprojectiles = new tProjectiles;
-        for (float d : {2.0f, 3.5f, 5.0f}) {
+        for (float d : {2.0f, 3.0f, 4.0f, 5.0f}) {
             const float x = player_.x + 0.5f + d * player_.pvx;
             const float row = -(player_.z + 0.5f + d * player_.pvz);
-            if (!map_.place_free_ni(TruncToInt(x * 16), TruncToInt(row * 16))) break;
-            g_tprojectiles->Add(new t_projectile(MXVector(x, player_.y + 1.5f, row), MXVector(), 0,
-                                                 10, 0.2f, 1 << 30,
-                                                 new Sprite("SHOT_PLAYER_ICEBOLT", 3)));
+            const int col = TruncToInt(x), r = TruncToInt(row);
+            if (col < 0 || col >= map_.width || r < 0 || r >= map_.height) break;
+            const _TSTile& cell = map_.mapdata[r * map_.width + col];
+            if (!Open(cell)) break;
+            const float feet = static_cast<float>(FloorBase(cell.e));
+            if (d == 3.0f || d == 5.0f) {
+                enemyCells_.emplace_back(static_cast<float>(col), feet, static_cast<float>(r));
+                const MXVector& at = enemyCells_.back();
+                if (d == 3.0f)
+                    addEnemy(new Enemy(at.x, at.y, at.z));
+                else
+                    addEnemy(new EnemyGargoyle(at.x, at.y, at.z));
+            } else {
+                g_tprojectiles->Add(new t_projectile(MXVector(x, feet + 1.5f, row), MXVector(), 0,
+                                                     10, 0.2f, 1 << 30,
+                                                     new Sprite("SHOT_PLAYER_ICEBOLT", 3)));
+            }
         }
     }
 
@@ -206,6 +227,7 @@ class Bench {
     void RewindAnimations() {
         std::vector<Sprite*> sprites{spr_portal_world, spr_portal_warp};
         for (t_projectile* p : g_tprojectiles->ls_p) sprites.push_back(p->sprite);
+        for (int i = 0; i < g_ecount; ++i) sprites.push_back(g_elist[i]->spr);
         for (Sprite* sprite : sprites) {
             sprite->current_image = 0;
             sprite->framecounter = 0;
@@ -237,6 +259,7 @@ class Bench {
         player_.HudTexts();
         World(way);
         player_.SetViewPoint();
+        RenderEnemies(&player_);
         if (g_tprojectiles) g_tprojectiles->Render();
         engine.go2D();
         glDisable(GL_SCISSOR_TEST);
@@ -343,6 +366,7 @@ class Bench {
     ShellState& s_;
     tPlayer& player_;
     MXLMap& map_;
+    std::vector<MXVector> enemyCells_;  // where each enemy of the list stands
 };
 
 }  // namespace
@@ -386,7 +410,7 @@ int main(int argc, char** argv) {
         for (const View& view : ViewsOf(*s.map)) {
             ++views;
             bench.Place(view);
-            bench.PlaceBolts();
+            bench.PlaceActors();
             std::vector<std::function<void()>> bodies{[&] { bench.BareFrame(); },
                                                       [&] { bench.EmptyFrame(); }};
             for (const Way& w : kWays) bodies.push_back([&bench, &w] { bench.Composed(w); });
@@ -406,8 +430,8 @@ int main(int argc, char** argv) {
                 }
                 std::printf("\n");
             };
-            std::printf("view %s at (%d, %d), %zu bolts\n", view.name.c_str(), view.col, view.row,
-                        g_tprojectiles->ls_p.size());
+            std::printf("view %s at (%d, %d), %d enemies, %zu bolts\n", view.name.c_str(),
+                        view.col, view.row, g_ecount, g_tprojectiles->ls_p.size());
             row("wall ms", [&](size_t k) { return t.wall[k]; }, wall);
             row("cpu ms", [&](size_t k) { return t.cpu[k]; }, cpu);
             row("shaded M", [&](size_t k) { return f[k].first / 1e6; }, shaded);
