@@ -4,13 +4,14 @@
 # eight steps of 45 degrees. The game runs in its own Xvfb with the frame clock preloaded
 # (libframe_clock.so notes when each frame is presented); processor use is the game's own
 # (all its threads, the rasteriser's too) from /proc, in percent of one core.
-#   tools/bench/measure_game.sh [build folder, default build] [seconds per view, default 5]
+#   tools/bench/measure_game.sh [build folder, default build] [seconds per view, default 3]
 # LP_NUM_THREADS (Mesa's rasteriser threads) is 2 unless set, as on a two-core machine.
-# With SHOTS=folder it also keeps a screenshot of every view there.
+# With SHOTS=folder it also keeps a screenshot of every view there. The player stands still,
+# so a level's enemies may reach it: short views keep it alive longer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
-secs="${2:-5}"
+secs="${2:-3}"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}" ALSOFT_DRIVERS=null
 work="$(mktemp -d /tmp/vardrun-measure.XXXXXX)"
 xvfb_pid="" game_pid=""
