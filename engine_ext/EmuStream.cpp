@@ -1,10 +1,29 @@
 #include "engine_ext/EmuStream.h"
 
+#include <iostream>
+#include <vector>
+
+#include "engine_ext/VgmCheck.h"
 #include "engine_ext/WinException.h"
+#include "talmoor/FilePtr.h"
+
+namespace {
+// Far more than an hour of the game's tunes takes.
+const std::size_t kMaxTuneBytes = std::size_t(16) << 20;
+}  // namespace
 
 emuStream::emuStream(const std::string& fname, int /*rate*/) {
-    if (gme_open_file(fname.c_str(), &emu, sample_rate) != nullptr)
+    // The library gets the very bytes that were checked, never the file again.
+    std::vector<unsigned char> tune;
+    std::string problem = ReadRegularFile(fname, kMaxTuneBytes, tune);
+    if (problem.empty()) problem = VgmProblem(tune.data(), tune.size());
+    if (problem.empty() &&
+        gme_open_data(tune.data(), static_cast<long>(tune.size()), &emu, sample_rate) != nullptr)
+        problem = "the emulator library cannot open it";
+    if (!problem.empty()) {
+        std::cerr << "Refused music file \"" << fname << "\": " << problem << std::endl;
         throw WinException("Couldn't load " + fname + "!");
+    }
     last_sample.resize(buffer_size);
     number_of_tracks = gme_track_count(emu);
     c_track = 0;

@@ -19,7 +19,8 @@ public:
     std::vector<sf::Int16> last_sample;  // the chunk last delivered
 
     // Opens the file on track 0, stopped. `rate` is ignored: the stream always plays at
-    // 48000 Hz. A file that cannot be opened throws WinException after its message box.
+    // 48000 Hz. A file that cannot be opened, or that the tune check refuses (VgmCheck.h),
+    // throws WinException after its message box; the reason goes to standard error.
     emuStream(const std::string& fname, int rate);
     ~emuStream() override;
 

@@ -21,7 +21,7 @@ bool readU32(FILE* f, uint64_t& remaining, uint32_t& value) {
 }  // namespace
 
 void MPK2::LoadMPK(const std::string& fname) {
-    FilePtr file(std::fopen(fname.c_str(), "rb"));
+    FilePtr file = OpenRegularFile(fname);
     if (!file) {
         std::printf("Error opening %s for reading!\n", fname.c_str());
         return;

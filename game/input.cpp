@@ -4,16 +4,41 @@
 
 namespace {
 
+// The engine window's keyboard and mouse, heard only while the window has the focus: the
+// library reads the key and button state of the whole display, so keys typed into another
+// program would otherwise act in the game. Unfocused, the pointer is neither read nor
+// moved, so mouse look neither turns nor takes the pointer from the other program.
 class WindowInput : public InputSource {
 public:
-    bool KeyDown(sf::Keyboard::Key k) override { return sf::Keyboard::isKeyPressed(k); }
-    bool ButtonDown(sf::Mouse::Button b) override { return sf::Mouse::isButtonPressed(b); }
+    bool KeyDown(sf::Keyboard::Key k) override { return Focused() && sf::Keyboard::isKeyPressed(k); }
+    bool ButtonDown(sf::Mouse::Button b) override {
+        return Focused() && sf::Mouse::isButtonPressed(b);
+    }
     sf::Vector2i MousePosition() override {
-        return sf::Mouse::getPosition(Engine::GetEngine().GetRenderContext());
+        if (!Focused()) {
+            away_ = true;
+            return placed_;
+        }
+        if (away_) {
+            // Back from another program: look on from where the pointer was placed last,
+            // not from wherever it was left.
+            away_ = false;
+            sf::Mouse::setPosition(placed_, Window());
+            return placed_;
+        }
+        return sf::Mouse::getPosition(Window());
     }
     void SetMousePosition(sf::Vector2i p) override {
-        sf::Mouse::setPosition(p, Engine::GetEngine().GetRenderContext());
+        placed_ = p;
+        if (Focused()) sf::Mouse::setPosition(p, Window());
     }
+
+private:
+    static sf::RenderWindow& Window() { return Engine::GetEngine().GetRenderContext(); }
+    static bool Focused() { return Window().hasFocus(); }
+
+    sf::Vector2i placed_{320, 240};  // where the pointer was placed last
+    bool away_ = false;              // the focus was away when last asked
 };
 
 WindowInput windowInput;

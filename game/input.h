@@ -3,8 +3,9 @@
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
 
-// Where the keyboard and the mouse of play come from: the engine window in the game, a
-// scripted source in tests. Positions are window pixels.
+// Where the keyboard and the mouse of the game come from, for play and the menus alike:
+// the engine window in the game (heard only while it has the focus), a scripted source in
+// tests. Positions are window pixels.
 class InputSource {
 public:
     virtual ~InputSource() = default;

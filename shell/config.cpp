@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "talmoor/FilePtr.h"
 #include "textutil/Brin.h"
 
 t_Config global_config;
@@ -21,15 +22,15 @@ std::string CleanName(const std::string& token) {
 }  // namespace
 
 void t_Config::Load(const char* path) {
-    FILE* file = std::fopen(path, "r");
+    FilePtr file = OpenRegularFile(path, "r");
     if (!file) {
         std::printf("[WARNING] No config.dat. Generating default settings...\n");
         return;
     }
 
     std::vector<std::string> lines;
-    for (std::string line = Brin::fgetline(file); !Brin::same(line, "EOF");
-         line = Brin::fgetline(file))
+    for (std::string line = Brin::fgetline(file.get()); !Brin::same(line, "EOF");
+         line = Brin::fgetline(file.get()))
         lines.push_back(line);
 
     for (const std::string& line : lines) {
@@ -66,7 +67,6 @@ void t_Config::Load(const char* path) {
             std::printf("[CONFIG] Asset pack '%s' selected\n", pack_assets.c_str());
         }
     }
-    std::fclose(file);
 }
 
 void t_Config::Write(const char* path) {

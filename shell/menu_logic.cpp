@@ -1,21 +1,21 @@
 #include "shell/menu_logic.h"
 
-#include <SFML/Window/Keyboard.hpp>
 #include <algorithm>
 
+#include "game/input.h"
 #include "shell/config.h"
 #include "shell/shell.h"
 
 MenuKeys ReadMenuKeys() {
     using K = sf::Keyboard;
     MenuKeys k;
-    k.up = K::isKeyPressed(K::Up);
-    k.down = K::isKeyPressed(K::Down);
-    k.left = K::isKeyPressed(K::Left);
-    k.right = K::isKeyPressed(K::Right);
-    k.enter = K::isKeyPressed(K::Return);
-    k.escape = K::isKeyPressed(K::Escape);
-    k.space = K::isKeyPressed(K::Space);
+    k.up = KeyDown(K::Up);
+    k.down = KeyDown(K::Down);
+    k.left = KeyDown(K::Left);
+    k.right = KeyDown(K::Right);
+    k.enter = KeyDown(K::Return);
+    k.escape = KeyDown(K::Escape);
+    k.space = KeyDown(K::Space);
     return k;
 }
 

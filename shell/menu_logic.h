@@ -10,7 +10,7 @@ struct MenuKeys {
     bool enter = false, escape = false, space = false;
 };
 
-// Samples the keyboard state of the window's display.
+// Samples the keys through the game's input seam (game/input.h).
 MenuKeys ReadMenuKeys();
 
 // What the screens ask of the rest of the game. The game's own version talks to the

@@ -1,10 +1,12 @@
 #include "shell/shell.h"
 
 #include <SFML/OpenGL.hpp>
-#include <SFML/Window/Mouse.hpp>
 #include <cstdio>
+#include <exception>
 
+#include "engine_ext/WinException.h"
 #include "engine_ext/voxel.h"
+#include "game/input.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "game/render.h"
@@ -13,6 +15,7 @@
 #include "shell/level_builder.h"
 #include "shell/screens.h"
 #include "talmoor/Exception.h"
+#include "talmoor/Object.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
 #include "talmoor/engine/Image.h"
@@ -82,7 +85,7 @@ void StartUp(ShellState& s) {
     s.player = new tPlayer;
     initEnemyList();
 
-    sf::Mouse::setPosition(sf::Vector2i(320, 240), win);
+    SetMousePosition(320, 240);
 
     s.spr_crosshair = new Sprite("crosshair", 1);
     // Never drawn; made so that a data folder lacking these pictures fails at start-up.
@@ -137,6 +140,26 @@ void RunFrame(ShellState& s) {
         InGameView(s);
 }
 
+// An error that ends the program: its report has been written (an Exception writes it
+// when made, the music stream's error shows its box); any other error gets one now. The
+// orderly shut-down is skipped, so "config.dat" stays as it was. Only the music stops: its
+// streaming thread must not outlive the audio device, which goes after main returns.
+int EndOnError() {
+    try {
+        throw;
+    } catch (const Exception&) {
+    } catch (const WinException&) {
+    } catch (const std::exception& e) {
+        Object source;
+        Exception(&source, e.what());  // writes the report
+    } catch (...) {
+        Exception();
+    }
+    Assets::PlayMusic(-1);
+    std::fflush(stdout);
+    return 1;
+}
+
 }  // namespace
 
 void ShutDown(ShellState& s) {
@@ -163,8 +186,12 @@ void ShutDown(ShellState& s) {
 
 int RunGame() {
     ShellState s;
-    StartUp(s);
-    while (s.engine->IsRunning()) RunFrame(s);
-    ShutDown(s);
-    return 0;
+    try {
+        StartUp(s);
+        while (s.engine->IsRunning()) RunFrame(s);
+        ShutDown(s);
+        return 0;
+    } catch (...) {
+        return EndOnError();
+    }
 }

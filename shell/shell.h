@@ -56,5 +56,6 @@ void StartUp(ShellState& s);
 // The orderly shut-down: releases what StartUp made and writes the settings back.
 void ShutDown(ShellState& s);
 
-// Start-up, the frame loop and the orderly shut-down. Returns the process status.
+// Start-up, the frame loop and the orderly shut-down; returns 0. An error that ends the
+// program returns 1 after its report, without the orderly shut-down.
 int RunGame();

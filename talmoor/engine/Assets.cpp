@@ -1,11 +1,13 @@
 #include "talmoor/engine/Assets.h"
 
+#include <SFML/Audio/InputSoundFile.hpp>
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include "engine_ext/AudioDevice.h"
@@ -55,6 +57,31 @@ void checkNewIdent(const std::string& ident) {
         Exception::ThrowFresh("AssetManager: ident '" + ident + "' already defined!");
 }
 
+// Ten minutes of 48 kHz stereo: more than any sound effect needs.
+const sf::Uint64 kMaxSoundSamples = 600ull * 48000 * 2;
+
+// Decodes a sound file into the buffer. The library would size its buffer by the sample
+// count the file declares, which a few damaged bytes can make gigabytes, so the samples
+// are read as they come and a sound longer than kMaxSoundSamples is refused. A file that
+// is refused or cannot be read leaves the buffer silent.
+void LoadSoundFile(sf::SoundBuffer& buffer, const std::string& file) {
+    auto refuse = [&file](const std::string& why) {
+        std::cerr << "Failed to load sound file \"" << file << "\". Reason: " << why << std::endl;
+    };
+    if (!IsRegularFile(file)) return refuse("it is not a regular file");
+    sf::InputSoundFile in;
+    if (!in.openFromFile(file)) return;  // the library reports why
+    std::vector<sf::Int16> samples;
+    std::vector<sf::Int16> chunk(65536);
+    while (const sf::Uint64 n = in.read(chunk.data(), chunk.size())) {
+        if (samples.size() + n > kMaxSoundSamples)
+            return refuse("it holds more than " + std::to_string(kMaxSoundSamples) + " samples");
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
+    }
+    buffer.loadFromSamples(samples.data(), samples.size(), in.getChannelCount(),
+                           in.getSampleRate());
+}
+
 void stopMusic() {
     if (!Assets::myEmuStream) return;
     Assets::myEmuStream->stop();  // waits for the streaming thread
@@ -77,7 +104,7 @@ void Assets::AddImageX(const std::string& entry, const std::string& ident) {
     checkNewIdent(ident);
     auto image = std::make_unique<Image>();
     const uint32_t length = packfile.GetLength(entry);
-    image->LoadFromMemory(packfile.GetDataPtr(entry), length);
+    image->LoadFromMemory(packfile.GetDataPtr(entry), length, entry);
     registerImage(std::move(image), entry, ident);
 }
 
@@ -112,7 +139,7 @@ void Assets::AddSound(const std::string& file) {
         return;
     }
     auto* buffer = new sf::SoundBuffer;
-    buffer->loadFromFile(file);  // an unreadable file stays a silent buffer
+    LoadSoundFile(*buffer, file);
     auto* effect = new sf::Sound(*buffer);
     effect->setLoop(false);
     effect->setPitch(1.f);
@@ -168,7 +195,7 @@ void Assets::SetSoundVolume(int volume) { svolume = volume; }
 void Assets::LoadList(const std::string& fname) {
     const std::string failureLine = fname.empty() ? fname : fname.substr(0, fname.size() - 1);
     nt_levels.clear();
-    FilePtr file(std::fopen(fname.c_str(), "r"));
+    FilePtr file = OpenRegularFile(fname, "r");
     if (!file) {
         std::printf("%s\n", failureLine.c_str());
         Exception::ThrowFresh("[FATAL]Couldn't open asset-file '" + fname + "'!");

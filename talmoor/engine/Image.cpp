@@ -1,18 +1,46 @@
 #include "talmoor/engine/Image.h"
 
 #include <SFML/OpenGL.hpp>
+#include <iostream>
+#include <vector>
 
-bool Image::LoadFromFile(const std::string& filename) {
-    texture.reset();
-    opaque.reset();
-    return pixels.loadFromFile(filename);
+#include "talmoor/FilePtr.h"
+#include "talmoor/engine/ImageCheck.h"
+
+namespace {
+
+// A file this large cannot hold a picture the game can use: 4096 by 4096 pixels of 16-bit
+// RGBA, stored without compression, are about 128 MiB.
+const std::size_t kMaxImageFileBytes = std::size_t(160) << 20;
+
+// In the words the image library uses for the files it cannot read.
+void ReportRefused(const std::string& source, const std::string& why) {
+    std::cerr << "Failed to load image \"" << source << "\". Reason: " << why << std::endl;
 }
 
-bool Image::LoadFromMemory(const void* data, std::size_t size) {
+}  // namespace
+
+bool Image::LoadFromFile(const std::string& filename) {
+    std::vector<unsigned char> bytes;
+    const std::string problem = ReadRegularFile(filename, kMaxImageFileBytes, bytes);
+    if (!problem.empty()) {
+        texture.reset();
+        opaque.reset();
+        pixels = sf::Image();
+        ReportRefused(filename, problem);
+        return false;
+    }
+    return LoadFromMemory(bytes.data(), bytes.size(), filename);
+}
+
+bool Image::LoadFromMemory(const void* data, std::size_t size, const std::string& source) {
     texture.reset();
     opaque.reset();
-    if (data == nullptr || size == 0) {
-        pixels = sf::Image();
+    pixels = sf::Image();
+    if (data == nullptr || size == 0) return false;
+    const std::string problem = PngProblem(static_cast<const unsigned char*>(data), size);
+    if (!problem.empty()) {
+        ReportRefused(source, problem);
         return false;
     }
     return pixels.loadFromMemory(data, size);

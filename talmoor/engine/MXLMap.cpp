@@ -48,7 +48,7 @@ void MXLMap::Load(const std::string& filename) {
     loadSerial = ++loads;
     Release();
 
-    FilePtr file(std::fopen(filename.c_str(), "rb"));
+    FilePtr file = OpenRegularFile(filename);
     if (!file) throw Exception(this, "Unable to load '" + filename + "'...");
     FILE* fp = file.get();
     mapName = filename;

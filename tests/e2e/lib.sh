@@ -39,10 +39,14 @@ first_level() {
 }
 
 # Starts an X server of its own on a display number it picks itself: WIDTHxHEIGHT
-# (default 640x480). Xvfb reports the number once it is ready to take clients.
+# (default 640x480). Xvfb reports the number once it is ready to take clients. It runs
+# ahead of the game and the tools where the system allows it: a server kept waiting for
+# the processor drops a new connection that it takes in together with another client's
+# hang-up (Xvfb 21.1), and the game's connections have no second try.
 start_xvfb() {
-  local size="${1:-640x480}" n=""
-  Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp >"$WORK/display" 2>/dev/null &
+  local size="${1:-640x480}" n="" boost=()
+  [ "$(nice -n -5 nice 2>/dev/null)" -lt "$(nice)" ] && boost=(nice -n -5)
+  "${boost[@]}" Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp >"$WORK/display" 2>/dev/null &
   XVFB_PID=$!
   for _ in $(seq 100); do
     n=$(head -n 1 "$WORK/display" 2>/dev/null || true)
@@ -53,10 +57,18 @@ start_xvfb() {
   fail "could not start Xvfb"
 }
 
-# Starts the game in the data copy; its output goes to out.txt and err.txt there.
+# Starts the game in the data copy; its output goes to out.txt and err.txt there. Returns
+# once start-up is over (or the game has ended) without touching the X server meanwhile:
+# a tool ending while the game connects could cost the game its connection (see above).
 start_game() {
   ( cd "$GAME_DIR" && exec "$GAME" >out.txt 2>err.txt ) &
   GAME_PID=$!
+  local end=$((SECONDS + 120))
+  until grep -q '^\[SYSTEM\] Game started\.$' "$GAME_DIR/out.txt" 2>/dev/null; do
+    kill -0 "$GAME_PID" 2>/dev/null || return 0
+    [ $SECONDS -ge $end ] && fail "start-up did not end within 120 s"
+    sleep 0.1
+  done
 }
 
 # wait_until SECONDS COMMAND...: polls until the command succeeds.
@@ -83,7 +95,7 @@ wait_game_exit() {
   GAME_PID=""
 }
 
-# A busy X server can refuse a new connection for a moment; X clients of the tests try again.
+# A busy X server can drop a new connection (see start_xvfb); the tests' own tools try again.
 x_retry() {
   local i
   for i in 1 2 3 4 5; do "$@" && return 0; sleep 0.3; done

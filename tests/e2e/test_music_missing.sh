@@ -2,7 +2,7 @@
 # A music file named by the asset list that is not there ends the game through the music
 # stream's message box: entering play builds level 1, whose music trigger plays music 1;
 # the box shows the error, takes the keyboard, and once Return dismisses it the game ends
-# with a failing status, without its orderly shut-down.
+# with status 1, without its orderly shut-down.
 source "$E2E_LIB"
 source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
 
@@ -29,8 +29,13 @@ box_id() { xdotool search --name "^$BOX_TITLE\$" 2>/dev/null | head -n 1; }
 box_shown() { [ -n "$(box_id)" ]; }
 # SINGLE PLAYER: the first in-game frame builds the level and meets the music trigger.
 # Return is let go before the box can take it: the box listens for key presses itself.
-tap_for_box() { hold Return 0.4; wait_until 10 box_shown; }
-wait_until 30 tap_for_box || fail "no window titled '$BOX_TITLE'"
+# The refusal is reported right before the box connects to the X server; no tool of the
+# test runs until it is up (see start_xvfb in the library).
+refused() { grep -qF "Refused music file \"$MISSING\"" "$GAME_DIR/err.txt"; }
+tap_for_box() { hold Return 0.4; wait_until 10 refused; }
+wait_until 30 tap_for_box || fail "the game did not report the missing music"
+sleep 1
+wait_until 20 box_shown || fail "no window titled '$BOX_TITLE'"
 BOX=$(box_id)
 # The box is modal: the game waits in it, and it takes the keyboard focus itself.
 box_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$BOX" ]; }
@@ -47,8 +52,10 @@ echo "box: ${dark%.*} dark pixels"
 
 press Return
 wait_game_exit 30
-[ "$GAME_STATUS" != 0 ] || fail "exit status 0 after the music error"
+[ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS after the music error"
 box_shown && fail "the box is still shown"
 grep -q '^# written by the test$' "$GAME_DIR/config.dat" || fail "config.dat was rewritten"
-grep -q "WinException" "$GAME_DIR/err.txt" || fail "no word of the uncaught error on standard error"
+grep -qF "Refused music file \"$MISSING\": it cannot be opened" "$GAME_DIR/err.txt" \
+  || fail "no word of the music error on standard error"
+grep -q "terminate called" "$GAME_DIR/err.txt" && fail "the game aborted"
 echo "PASS: the box showed, the game ended with status $GAME_STATUS"

@@ -25,7 +25,8 @@ grep -q '^# Vardrun Config File$' "$GAME_DIR/config.dat" || fail "config.dat not
 fresh_game_dir
 status=0
 ( cd "$GAME_DIR" && env -u DISPLAY "$GAME" >out.txt 2>err.txt ) || status=$?
-[ "$status" != 0 ] || fail "exit status 0 without a display"
+[ "$status" = 1 ] || fail "exit status $status without a display"
+grep -q "terminate called" "$GAME_DIR/err.txt" && fail "the game aborted without a display"
 grep -q 'Message: Error initializing display mode!' "$GAME_DIR/err.txt" || fail "no report on stderr"
 grep -q 'Exception thrown by instance of Engine (ID: ' "$GAME_DIR/Exception.log" || fail "no report in Exception.log"
 grep -q 'Message: Error initializing display mode!' "$GAME_DIR/Exception.log" || fail "message not logged"

@@ -53,20 +53,25 @@ protected:
     void SetUp() override {
         Assets::Destroy();
         fs::remove("game.log");
-        // The registry's pack is never emptied; a pack without entries replaces it.
-        ASSERT_EQ(WritePack("empty.mpk", {}), "");
-        testing::internal::CaptureStdout();
-        Assets::LoadPack("empty.mpk");
-        testing::internal::GetCapturedStdout();
+        EmptyPack();
         WritePng("font.png", 97);
         Assets::AddImage("font.png", "font game");
         Assets::sound = Assets::music = true;
     }
     void TearDown() override {
         Assets::Destroy();
+        EmptyPack();
         Assets::sound = Assets::music = false;
         Assets::svolume = Assets::mvolume = 200;
         Assets::TileWidth = Assets::TileHeight = 16;
+    }
+
+    // The registry's pack is never emptied; a pack without entries replaces it.
+    void EmptyPack() {
+        ASSERT_EQ(WritePack("empty.mpk", {}), "");
+        testing::internal::CaptureStdout();
+        Assets::LoadPack("empty.mpk");
+        testing::internal::GetCapturedStdout();
     }
 
     // Loads an asset list with the given text, returning what was printed.

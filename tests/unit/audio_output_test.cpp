@@ -146,6 +146,7 @@ struct Timeline {
 // Plays the effect alone, then the music alone, then stops the music, and writes the
 // timeline to "times.txt".
 [[noreturn]] void PlayIntoWaveFile(const SharedDir& dir, const std::string& musicFile) {
+    std::filesystem::current_path(dir.file(""));  // the registry's log entries go there
     const std::string config =
         "[general]\ndrivers = wave\nfrequency = 48000\nchannels = stereo\nsample-type = int16\n"
         "[wave]\nfile = " + dir.file("out.wav") + "\n";
@@ -270,26 +271,6 @@ INSTANTIATE_TEST_SUITE_P(Music, WaveOutputTest,
                              return std::string(info.param.name);
                          });
 
-namespace {
-
-class ScopedUnsetEnv {
-public:
-    explicit ScopedUnsetEnv(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) saved_ = v, had_ = true;
-        unsetenv(name);
-    }
-    ~ScopedUnsetEnv() {
-        if (had_) setenv(name_, saved_.c_str(), 1);
-    }
-
-private:
-    const char* name_;
-    std::string saved_;
-    bool had_ = false;
-};
-
-}  // namespace
-
 // A music name from the asset list that names no file: the playing music is stopped
 // and deleted first, then the stream's error shows; without a display its caption and
 // message go to standard error, and the error is thrown on to the caller.
@@ -308,6 +289,7 @@ TEST(MissingMusicTest, PlayMusicStopsTheOldMusicThenReportsAndThrows) {
     testing::internal::CaptureStderr();
     EXPECT_THROW(Assets::PlayMusic(1), WinException);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Refused music file \"./music/gone.vgm\": it cannot be opened\n"
               "Qombe: Exception Thrown!\nCouldn't load ./music/gone.vgm!\n");
     EXPECT_EQ(Assets::myEmuStream, nullptr);
 

@@ -24,17 +24,18 @@ void LoadPack(const std::string& path) {
 class CreditsTest : public ::testing::Test {
 protected:
     PlayerImages images;
+    ScopedImages fonts{{"font_dominican_half", "font_display"}};
     ScriptedInput input;
     TempDir dir;
     ScopedChdir cd{dir.path()};
-    Engine& engine = TestEngine();
+    ScopedEngine scopedEngine;
+    Engine& engine = *scopedEngine;
     MXLMap map;
     tPlayer player;
     ShellState s;
     const bool music = Assets::music;
 
     CreditsTest() {
-        RegisterImages({"font_dominican_half", "font_display"});
         LoadBonusPack();
         s.engine = &engine;
         s.map = &map;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 
 #include "audio_fixtures.h"
 #include "engine_ext/AudioDevice.h"
@@ -34,33 +35,33 @@ public:
     std::atomic<bool> heard{false};
 };
 
-// The message box falls back to standard error without a display.
-class NoDisplay {
-public:
-    NoDisplay() {
-        if (const char* d = std::getenv("DISPLAY")) saved_ = d, had_ = true;
-        unsetenv("DISPLAY");
-    }
-    ~NoDisplay() {
-        if (had_) setenv("DISPLAY", saved_.c_str(), 1);
-    }
-
-private:
-    std::string saved_;
-    bool had_ = false;
-};
-
 }  // namespace
 
-TEST(EmuStreamTest, FileThatCannotBeOpenedThrowsAfterTheBox) {
+TEST(EmuStreamTest, FileThatCannotBeOpenedOrIsRefusedThrowsAfterTheBox) {
     TempDir dir;
     WriteFile(dir.file("text.vgm"), "not music at all");
-    NoDisplay noDisplay;
-    for (const std::string& name : {dir.file("missing.vgm"), dir.file("text.vgm")}) {
+    audio_fixtures::WriteSilentNsf(dir.file("other.nsf"), 1);  // the library knows it, we do not
+    audio_fixtures::WriteVgm(dir.file("clock.vgm"), 4410, 0, true);
+    std::string wild = ReadFile(dir.file("clock.vgm"));
+    audio_fixtures::PutU32(wild, 0x0C, 0x7FFFFFFF);  // trips the library's assertions
+    WriteFile(dir.file("clock.vgm"), wild);
+    std::filesystem::create_directory(dir.file("folder.vgm"));
+    const struct {
+        std::string name, why;
+    } cases[] = {
+        {dir.file("missing.vgm"), "it cannot be opened"},
+        {dir.file("folder.vgm"), "it is not a regular file"},
+        {dir.file("text.vgm"), "it is not a VGM file"},
+        {dir.file("other.nsf"), "it is not a VGM file"},
+        {dir.file("clock.vgm"), "SN76489 clock 2147483647 Hz is out of range"},
+    };
+    ScopedUnsetEnv noDisplay("DISPLAY");  // the box writes to standard error
+    for (const auto& c : cases) {
         testing::internal::CaptureStderr();
-        EXPECT_THROW(emuStream(name, 44100), WinException);
+        EXPECT_THROW(emuStream(c.name, 44100), WinException);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Qombe: Exception Thrown!\nCouldn't load " + name + "!\n");
+                  "Refused music file \"" + c.name + "\": " + c.why +
+                      "\nQombe: Exception Thrown!\nCouldn't load " + c.name + "!\n");
     }
 }
 
@@ -93,9 +94,17 @@ TEST(EmuStreamTest, OneTrackRestartsEachTimeItEnds) {
 }
 
 TEST(EmuStreamTest, TracksPlayInOrderAndTheLastRepeats) {
+    // The game's tunes have one track each, so a three-track emulator is put in the place of
+    // the one the stream opened.
     TempDir dir;
+    audio_fixtures::WriteVgm(dir.file("one.vgm"), 2205, 0, false);
     audio_fixtures::WriteSilentNsf(dir.file("three.nsf"), 3);
-    emuStream stream(dir.file("three.nsf"), 44100);
+    emuStream stream(dir.file("one.vgm"), 44100);
+    gme_delete(stream.emu);
+    ASSERT_EQ(gme_open_file(dir.file("three.nsf").c_str(), &stream.emu, emuStream::sample_rate),
+              nullptr);
+    stream.number_of_tracks = gme_track_count(stream.emu);
+    gme_start_track(stream.emu, 0);
     ASSERT_EQ(stream.number_of_tracks, 3);
     std::vector<int> order{stream.c_track};
     for (int chunk = 0; chunk < 60; ++chunk) {

@@ -60,19 +60,17 @@ inline const std::vector<KindSpec>& Kinds() {
 // clang-format on
 
 // Every image an enemy asks for: the kinds' poses and the casters' and the boss's bolts.
-inline void RegisterEnemyImages() {
+inline std::vector<std::string> EnemyImageIdents() {
     std::vector<std::string> idents = {"ENM_SHOT_DARKBOLT1", "ENM_SHOT_ICEBOLT1",
                                        "ENM_SHOT_CHAOSBOLT", "SPR_GOLDKEY"};
     for (const KindSpec& k : Kinds())
         for (const PoseStrip& p : k.poses) idents.push_back(p.ident);
-    RegisterImages(idents);
+    return idents;
 }
 
 struct EnemyImages {
-    EnemyImages() {
-        RegisterPlayerImages();
-        RegisterEnemyImages();
-    }
+    PlayerImages player;
+    ScopedImages enemies{EnemyImageIdents()};
 };
 
 // A fresh projectile list for one test, the old one put back afterwards.

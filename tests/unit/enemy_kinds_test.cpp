@@ -277,7 +277,8 @@ TEST_F(EnemyTest, TheBossCastsAtRangeThenWaitsItsCooldown) {
 // The fade overlay as the test found it is put back afterwards.
 class BossWinTest : public EnemyTest {
    protected:
-    Engine& engine = TestEngine();
+    ScopedEngine scopedEngine;
+    Engine& engine = *scopedEngine;
     const float alpha = engine.ff_alpha;
     const int phase = engine.ff_phase;
     ~BossWinTest() override {

@@ -322,9 +322,11 @@ TEST_F(EnemyTest, LevelBuilderSpawnsEveryKindFromItsCode) {
 // The pose's image drawn in a real window.
 class EnemyDrawTest : public DrawTest {
    protected:
+    std::unique_ptr<ScopedImages> enemyImages;
+
     void SetUp() override {
         DrawTest::SetUp();
-        RegisterEnemyImages();
+        enemyImages = std::make_unique<ScopedImages>(EnemyImageIdents());
         // A picture blue over red, so the drawn quad shows which way up it is.
         sf::Image img;
         img.create(2, 2, sf::Color::Blue);

@@ -36,7 +36,6 @@ protected:
         secondPath = dir.file("second.map");
         first.Write(firstPath);
         second.Write(secondPath);
-        RegisterImages({"terrain"});
         s.map = &map;
         s.player = &player;
         g_tprojectiles = nullptr;  // the builder replaces (deletes) the list it finds

@@ -10,6 +10,7 @@
 #include "game/input.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
+#include "talmoor/engine/Image.h"
 #include "talmoor/engine/MXLMap.h"
 #include "test_util.h"
 
@@ -38,31 +39,66 @@ private:
     InputSource* previous_;
 };
 
-// Registers images under these identifiers unless already there; the files do not exist,
-// so they are empty images, which is all the logic needs.
-inline void RegisterImages(const std::vector<std::string>& idents) {
-    TempDir dir;  // keeps the registry's log entries out of the test folder
-    ScopedChdir cd(dir.path());
-    for (const std::string& id : idents)
-        if (std::find(Assets::nt_images.begin(), Assets::nt_images.end(), id) ==
-            Assets::nt_images.end())
-            Assets::AddImage("missing-" + id + ".png", id);
+// Removes the image registered under `ident`, if any.
+inline void RemoveImage(const std::string& ident) {
+    auto it = std::find(Assets::nt_images.begin(), Assets::nt_images.end(), ident);
+    if (it == Assets::nt_images.end()) return;
+    const auto at = it - Assets::nt_images.begin();
+    delete Assets::ls_images[at];
+    Assets::ls_images.erase(Assets::ls_images.begin() + at);
+    Assets::nt_images.erase(it);
 }
 
-inline void RegisterPlayerImages() {
-    RegisterImages({"FistL", "FistR", "Sword", "Staff", "StaffFire", "font_sylfaen", "terrain"});
-}
+// Registers images under these identifiers, unless already there, for the lifetime of the
+// object. The files do not exist, so they are empty images, which is all the logic needs.
+class ScopedImages {
+public:
+    explicit ScopedImages(const std::vector<std::string>& idents) {
+        TempDir dir;  // keeps the registry's log entries out of the test folder
+        ScopedChdir cd(dir.path());
+        for (const std::string& id : idents)
+            if (std::find(Assets::nt_images.begin(), Assets::nt_images.end(), id) ==
+                Assets::nt_images.end()) {
+                Assets::AddImage("missing-" + id + ".png", id);
+                added_.push_back(id);
+            }
+    }
+    ~ScopedImages() {
+        for (const std::string& id : added_) RemoveImage(id);
+    }
+    ScopedImages(const ScopedImages&) = delete;
+    ScopedImages& operator=(const ScopedImages&) = delete;
 
-// As the first member of a fixture: the images are there before a player member is made.
-struct PlayerImages {
-    PlayerImages() { RegisterPlayerImages(); }
+private:
+    std::vector<std::string> added_;
 };
 
-// The status line lives in the engine: tests that read it need one window for the process.
-inline Engine& TestEngine() {
-    if (!Engine::g_engine) new Engine();
-    return *Engine::g_engine;
-}
+// As the first member of a fixture: the images are there before a player member is made.
+struct PlayerImages : ScopedImages {
+    PlayerImages()
+        : ScopedImages({"FistL", "FistR", "Sword", "Staff", "StaffFire", "font_sylfaen",
+                        "terrain"}) {}
+};
+
+// The status line lives in the engine: tests that read it make one for their own lifetime.
+class ScopedEngine {
+public:
+    ScopedEngine() {
+        ScopedChdir cd(dir_.path());  // the font's log entry
+        engine_ = new Engine();
+    }
+    ~ScopedEngine() {
+        delete engine_;
+        RemoveImage("font game");
+    }
+    ScopedEngine(const ScopedEngine&) = delete;
+    ScopedEngine& operator=(const ScopedEngine&) = delete;
+    Engine& operator*() { return *engine_; }
+
+private:
+    TempDir dir_;
+    Engine* engine_;
+};
 
 // A window of the test's own, for tests that draw: the window TestEngine left is closed and
 // the registry emptied first, since every engine registers its font anew. The test deletes
@@ -120,11 +156,11 @@ struct GridMap {
         WriteFile(path, bytes);
     }
 
-    // Writes the map into `dir` under `name` and loads it into `map`.
+    // Writes the map into `dir` under `name` and loads it into `map`; "terrain" must be
+    // registered.
     std::string LoadInto(MXLMap& map, const TempDir& dir, const std::string& name) const {
         const std::string path = dir.file(name);
         Write(path);
-        RegisterImages({"terrain"});
         map.Load(path);
         return path;
     }

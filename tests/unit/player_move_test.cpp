@@ -196,7 +196,8 @@ TEST_F(PlayerMoveTest, WaterLowersTheEyeOverSixFramesAndLeavingRaisesIt) {
 }
 
 TEST_F(PlayerMoveTest, LavaKillsWithAFixedMessage) {
-    Engine& engine = TestEngine();
+    ScopedEngine scopedEngine;
+    Engine& engine = *scopedEngine;
     const char* const messages[] = {"Hot stuff, lava.", "Verified. Lava is hot.",
                                     "You did something completely idiotic, and enjoyed it.",
                                     "No, there are no secrets hidden here...",

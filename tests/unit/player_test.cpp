@@ -104,7 +104,8 @@ TEST_F(PlayerTest, AttackCooldownRunsDownByTheAttackSpeed) {
 }
 
 TEST_F(PlayerTest, LevelUpsOnePerFrameWithTheirStatsAndMessage) {
-    Engine& engine = TestEngine();
+    ScopedEngine scopedEngine;
+    Engine& engine = *scopedEngine;
     tPlayer p;
     p.xp = 1050;
     engine.st_swapout = true;

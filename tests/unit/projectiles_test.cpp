@@ -15,6 +15,7 @@ class ProjectilesTest : public ::testing::Test {
 protected:
     GridMap grid{{"##########", "#..|DD...#", "##########"}};
     TempDir dir;
+    ScopedImages terrain{{"terrain"}};
     MXLMap map;
     tProjectiles list;
 

@@ -286,37 +286,51 @@ TEST_F(ChunkTest, BoxesCarryTheirCellAndItsLight) {
     }
 }
 
-// A picture two colours wide and `frames` times two pixels across, registered under
-// `ident`; returns its image index.
-int AddPicture(const TempDir& dir, const std::string& ident, sf::Color a, sf::Color b,
-               int frames = 1) {
-    sf::Image img;
-    img.create(2 * frames, 2, a);
-    for (int f = 0; f < frames; ++f) {
-        img.setPixel(2 * f + 1, 0, b);
-        img.setPixel(2 * f, 1, b);
+// Pictures a test registers, each two colours wide and `frames` times two pixels across;
+// removed from the registry again when the test ends.
+class Pictures {
+   public:
+    explicit Pictures(const TempDir& dir) : dir_(dir) {}
+    ~Pictures() {
+        for (const std::string& ident : added_) RemoveImage(ident);
     }
-    const std::string file = dir.file(ident + ".png");
-    EXPECT_TRUE(img.saveToFile(file));
-    Assets::AddImage(file, ident);
-    return static_cast<int>(Assets::nt_images.size()) - 1;
-}
+    Pictures(const Pictures&) = delete;
+    Pictures& operator=(const Pictures&) = delete;
+
+    // Returns the picture's image index.
+    int Add(const std::string& ident, sf::Color a, sf::Color b, int frames = 1) {
+        sf::Image img;
+        img.create(2 * frames, 2, a);
+        for (int f = 0; f < frames; ++f) {
+            img.setPixel(2 * f + 1, 0, b);
+            img.setPixel(2 * f, 1, b);
+        }
+        const std::string file = dir_.file(ident + ".png");
+        EXPECT_TRUE(img.saveToFile(file));
+        Assets::AddImage(file, ident);
+        added_.push_back(ident);
+        return static_cast<int>(Assets::nt_images.size()) - 1;
+    }
+
+   private:
+    const TempDir& dir_;
+    std::vector<std::string> added_;
+};
 
 // The faces worked out for a level: which boxes hide what, and which parts of each face
 // are left to be seen. Images only in memory: no window needed.
 class ChunkFacesTest : public ::testing::Test {
    protected:
     TempDir dir;
+    ScopedImages terrain{{"terrain"}};
+    Pictures pictures{dir};
     MXLMap map;
-    int stone = 0;
+    int stone = pictures.Add("stone", sf::Color(200, 40, 40), sf::Color(120, 20, 20));
 
     void SetUp() override {
-        RegisterImages({"terrain"});
-        stone = AddPicture(dir, "stone", sf::Color(200, 40, 40), sf::Color(120, 20, 20));
-        AddPicture(dir, "WATER", sf::Color(30, 90, 220), sf::Color(60, 160, 240));
-        AddPicture(dir, "GLASS1", sf::Color(180, 220, 240, 90), sf::Color(40, 40, 40));
+        pictures.Add("WATER", sf::Color(30, 90, 220), sf::Color(60, 160, 240));
+        pictures.Add("GLASS1", sf::Color(180, 220, 240, 90), sf::Color(40, 40, 40));
     }
-    void TearDown() override { Assets::Destroy(); }
 
     // "from to" of each uncovered piece of one face of box `box` of the cell.
     static Strings Pieces(ChunkFaces& faces, int cell, int box, Voxel::Face face) {
@@ -389,9 +403,7 @@ TEST_F(ChunkFacesTest, AnUnregisteredImageHidesNothingAndIsLookedUpWhenDrawn) {
     GridMap grid({"~."});
     for (_TSTile& c : grid.cells) c.t = stone;
     grid.LoadInto(map, dir, "faces.map");
-    Assets::Destroy();
-    RegisterImages({"terrain"});
-    AddPicture(dir, "stone", sf::Color(200, 40, 40), sf::Color(120, 20, 20));
+    RemoveImage("WATER");
     testing::internal::CaptureStderr();
     ChunkFaces faces(map);
     const ChunkFaces::Range water = faces.Cell(0);
@@ -433,8 +445,10 @@ class ChunkDrawTest : public DrawTest {
         DrawTest::TearDown();
     }
 
+    Pictures pictures{dir};
+
     int AddPicture(const std::string& ident, sf::Color a, sf::Color b, int frames = 1) {
-        return ::AddPicture(dir, ident, a, b, frames);
+        return pictures.Add(ident, a, b, frames);
     }
 
     // The glass and the portal sprites, made as the shell makes them.

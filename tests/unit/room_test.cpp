@@ -65,6 +65,9 @@ std::vector<std::string> Tags(const Room& room) {
 
 class RoomTest : public testing::Test {
 protected:
+    // The window of this test, which the room reads its input from.
+    Engine& TestEngine() { return *engine_; }
+
     void SetUp() override {
         previousInput_ = Room::room_input;
         Room::room_input = TestEngine().window;
@@ -95,6 +98,7 @@ protected:
     Room room;  // after the log and the sprites: its objects use them when deleted
 
 private:
+    ScopedEngine engine_;
     sf::Window* previousInput_ = nullptr;
 };
 
@@ -302,6 +306,7 @@ TEST_F(RoomTest, OnSetScansTheMapCodesAndTheSizeFollowsTheMap) {
     grid.at(2, 0).lo = 7;
     grid.at(0, 1).lo = 3;
     grid.at(1, 1).lo = -4;
+    ScopedImages terrain{{"terrain"}};
     MXLMap map;
     grid.LoadInto(map, dir, "scan.grv");
     room.SetMap(&map);
@@ -355,6 +360,7 @@ TEST_F(RoomTest, AMapThatIsSetButNotLoadedBlocksNothing) {
 // blocked, one a pixel outside is free.
 TEST_F(RoomTest, MovesStopAtTheFirstFreeProbe) {
     TempDir dir;
+    ScopedImages terrain{{"terrain"}};
     MXLMap map;
     GridMap({"...", ".#.", "..."}).LoadInto(map, dir, "walls.grv");
     room.SetMap(&map);

@@ -278,7 +278,6 @@ protected:
     std::unique_ptr<ScopedLevels> levels;
 
     SaveGameTest() {
-        RegisterImages({"terrain"});
         level0.Write(dir.file("level0.map"));
         level1.Write(dir.file("level1.map"));
         levels = std::make_unique<ScopedLevels>(
@@ -529,11 +528,11 @@ TEST_F(SaveGameTest, DamagedAndHostileFiles) {
 // loaded from a save as the loader builds it from the map.
 class SaveEnemiesTest : public SaveGameTest {
 protected:
+    ScopedImages enemyImages{EnemyImageIdents()};
     ScopedEnemyList list;
     const int kRecords = 188;  // where the enemy records begin when nothing else is saved
 
     SaveEnemiesTest() {
-        RegisterEnemyImages();
         level1.at(1, 1).o = 2;
         level1.at(3, 1).o = 1;
         level1.at(2, 2).o = 17;

@@ -12,7 +12,7 @@
 
 namespace {
 
-// Loads a grid of plain floor cells (light 0.5) of the given size.
+// Loads a grid of plain floor cells (light 0.5) of the given size; "terrain" must be registered.
 void LoadFloor(MXLMap& map, const TempDir& dir, int width, int height) {
     testing::internal::CaptureStdout();
     GridMap(std::vector<std::string>(height, std::string(width, '.'))).LoadInto(map, dir, "floor.grv");
@@ -62,6 +62,7 @@ TEST(SectorEffectTest, ContainsThePlayersCellInEitherCornerOrder) {
 
 TEST(SectorEffectTest, LightsTheRectangleAndItsBorderWhileThePlayerIsInside) {
     TempDir dir;
+    ScopedImages terrain{{"terrain"}};
     MXLMap map;
     LoadFloor(map, dir, 7, 8);
     SectorEffect region(2, -3, 4, -5, 9, 0, false);
@@ -100,6 +101,7 @@ TEST(SectorEffectTest, LightingStopsAtTheGridsEdges) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
+        ScopedImages terrain{{"terrain"}};
         MXLMap map;
         LoadFloor(map, dir, 5, 4);
         map.effectors.push_back(&c.region);
@@ -110,6 +112,7 @@ TEST(SectorEffectTest, LightingStopsAtTheGridsEdges) {
 
 TEST(SectorEffectTest, UseIsReportedOnlyFromInside) {
     TempDir dir;
+    ScopedImages terrain{{"terrain"}};
     MXLMap map;
     LoadFloor(map, dir, 3, 3);
     SectorEffect region(1, -1, 1, -1, 4, 0, false);
@@ -172,6 +175,7 @@ TEST(SectorEffectTest, TooShortATextLeavesTheDefaults) {
 
 TEST(SectorEffectTest, ALoadedMapHasNoRegionsAndALoadRestoresTheLight) {
     TempDir dir;
+    ScopedImages terrain{{"terrain"}};
     MXLMap map;
     LoadFloor(map, dir, 3, 3);
     EXPECT_TRUE(map.effectors.empty());

@@ -1,7 +1,10 @@
-// Opening an X display can fail for a moment while a busy server has no room for one
-// more connection (the connect answers EAGAIN or is reset). The multimedia library ends
-// the program when its own open fails, so every open in the process goes through this
-// wrapper, which tries again briefly in exactly those two cases.
+// The X server under the unit tests is shared by every test process that ctest runs at
+// once. Xvfb (and Xorg) 21.1 drops a new connection that it takes in together with the
+// hang-up of another client, which happens whenever a loaded machine keeps the server
+// from running for a moment while test processes end and begin: the client sees its
+// connection closed (EAGAIN or ECONNRESET). The multimedia library ends the process when
+// its own open fails, so every open in this test program goes through this wrapper, which
+// tries again briefly in exactly those two cases. The game itself carries no such wrapper.
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 

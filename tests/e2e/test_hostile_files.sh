@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Hostile files in the game's folder: an asset list naming a folder, a pipe and a device as
+# sounds and a picture that declares 16384 by 16384 pixels starts all the same, within
+# bounded memory, with a report of each refusal; a missing first level ends the game with
+# its report and status 1, not an abort, and leaves the settings file as it was.
+source "$E2E_LIB"
+source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
+
+fresh_game_dir
+mkdir "$GAME_DIR/folder"
+mkfifo "$GAME_DIR/pipe.wav"
+# A PNG signature and a header chunk for 16384 x 16384 RGBA pixels, then the end chunk.
+printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0\0\0\0\0\0\0\0\0IEND\0\0\0\0' \
+  >"$GAME_DIR/huge.png"
+cat >>"$GAME_DIR/medres.txt" <<'LIST'
+sound .
+sound folder
+sound pipe.wav
+sound /dev/zero
+texture HUGE_PICTURE ./huge.png
+LIST
+
+start_xvfb
+start_game
+wait_until 60 grep -q '^\[SYSTEM\] Game started\.$' "$GAME_DIR/out.txt" || fail "start-up did not finish"
+for name in . folder pipe.wav /dev/zero; do
+  grep -qF "Failed to load sound file \"$name\". Reason: it is not a regular file" "$GAME_DIR/err.txt" ||
+    fail "no report for the sound '$name'"
+done
+grep -qF 'Failed to load image "./huge.png". Reason: 16384 x 16384 pixels' "$GAME_DIR/err.txt" ||
+  fail "no report for the huge picture"
+peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$GAME_PID/status")
+echo "peak memory: $((peak / 1024)) MiB"
+[ "$peak" -lt $((1024 * 1024)) ] || fail "the game took $((peak / 1024)) MiB"
+wait_intro
+shot hostile_files_intro
+close_window
+wait_game_exit 30
+[ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS after close"
+
+# The first level's map file is missing.
+fresh_game_dir
+first=$(awk '$1 == "map" { print $2; exit }' "$GAME_DIR/medres.txt")
+rm "$GAME_DIR/$first"
+echo '# written by the test' >>"$GAME_DIR/config.dat"
+start_game
+wait_game_exit 60
+[ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS for a missing level"
+grep -q "terminate called" "$GAME_DIR/err.txt" && fail "the game aborted"
+grep -qF "Message: Unable to load '$first'..." "$GAME_DIR/err.txt" || fail "no report on standard error"
+grep -qF "Message: Unable to load '$first'..." "$GAME_DIR/Exception.log" || fail "no report in Exception.log"
+grep -q '^# written by the test$' "$GAME_DIR/config.dat" || fail "config.dat was rewritten"
+echo PASS

@@ -1,0 +1,18 @@
+#pragma once
+// Shared set-up of the fuzz targets. Each target is one file fuzz_<name>.cpp defining
+// LLVMFuzzerTestOneInput (and, when it needs one, a set-up called from FuzzSetUp's caller);
+// its seeds are in corpus/<name>/. The same file builds into a libFuzzer target (the
+// VARDRUN_FUZZ build, clang) and into a replay program that runs the corpus once (every
+// test build, a ctest test).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Moves the process into a private working folder where the game's logs ("Exception.log",
+// "game.log") lead nowhere, with no display and the silent audio back end: the loaders
+// report every refusal, and millions of inputs must not fill a disk or open windows.
+void FuzzSetUp();
+
+// Writes one input to a file of the working folder (the loaders read files by name) and
+// returns its name.
+const std::string& FuzzInputFile(const uint8_t* data, std::size_t size);
