@@ -1,6 +1,7 @@
 #include "engine_ext/MessageBox.h"
 
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -84,12 +85,24 @@ void ShowMessageBox(const std::string& caption, const std::string& message) {
     XSetWMNormalHints(dpy, win, &hints);
     Atom wmDelete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(dpy, win, &wmDelete, 1);
-    XSelectInput(dpy, win, ExposureMask | KeyPressMask | ButtonPressMask | StructureNotifyMask);
+    XSelectInput(dpy, win,
+                 ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                     StructureNotifyMask);
     XMapRaised(dpy, win);
     GC gc = XCreateGC(dpy, win, 0, nullptr);
     XSetForeground(dpy, gc, BlackPixel(dpy, screen));
     // Without a window manager nobody hands us the focus; take it so Return works.
     XSync(dpy, False);
+
+    // Return answers the box when it is let go after a press the box has seen. A Return still
+    // held from the game (the menu choice that led here) must not dismiss the report unread;
+    // with detectable auto-repeat a held key sends no releases until it is really let go.
+    XkbSetDetectableAutoRepeat(dpy, True, nullptr);
+    const KeyCode returnCode = XKeysymToKeycode(dpy, XK_Return);
+    char keys[32] = {};
+    XQueryKeymap(dpy, keys);
+    bool returnHeldAtOpen = returnCode != 0 && (keys[returnCode / 8] & (1 << (returnCode % 8)));
+    bool returnPressed = false;
 
     bool done = false;
     while (!done) {
@@ -104,7 +117,15 @@ void ShowMessageBox(const std::string& caption, const std::string& message) {
                 break;
             case KeyPress: {
                 const KeySym sym = XLookupKeysym(&ev.xkey, 0);
-                if (sym == XK_Return || sym == XK_KP_Enter) done = true;
+                if ((sym == XK_Return || sym == XK_KP_Enter) && !returnHeldAtOpen)
+                    returnPressed = true;
+                break;
+            }
+            case KeyRelease: {
+                const KeySym sym = XLookupKeysym(&ev.xkey, 0);
+                if (sym != XK_Return && sym != XK_KP_Enter) break;
+                if (returnPressed) done = true;
+                returnHeldAtOpen = false;
                 break;
             }
             case ButtonPress:

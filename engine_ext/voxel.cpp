@@ -41,12 +41,14 @@ void Voxel::Draw(float x, float y, float z, int t, float height) {
     Draw(x, y, z, tex, height);
 }
 
-void Voxel::Draw(float x, float y, float z, const BoxTexture& tex, float height) {
+void Voxel::Draw(float x, float y, float z, const BoxTexture& tex, float height,
+                 bool stretched) {
     Image* image = Lookup(tex);
     const TexRect frame = Frame(tex);
     Batch batch(*this);
     for (int f = 0; f < kFaces; ++f)
-        batch.Add(image, br, bg, bb, BoxFace(x, y, z, height, frame, Face(f), y - height, y));
+        batch.Add(image, br, bg, bb,
+                  BoxFace(x, y, z, height, frame, Face(f), y - height, y, stretched));
 }
 
 Image* Voxel::Lookup(const BoxTexture& tex) {
@@ -68,18 +70,24 @@ TexRect Voxel::Frame(const BoxTexture& tex) {
     return tex.sprite ? tex.sprite->Pick() : TexRect{0, 0, 1, 1};
 }
 
+void Voxel::DrawStretched(float x, float y, float z, Sprite* spr, float height) {
+    BoxTexture t;
+    t.sprite = spr;
+    Draw(x, y, z, t, height, true);
+}
+
 std::array<Voxel::Vertex, 24> Voxel::Box(float x, float y, float z, float height,
-                                         const TexRect& tex) {
+                                         const TexRect& tex, bool stretched) {
     std::array<Vertex, 24> out{};
     for (int f = 0; f < kFaces; ++f) {
-        const Quad q = BoxFace(x, y, z, height, tex, Face(f), y - height, y);
+        const Quad q = BoxFace(x, y, z, height, tex, Face(f), y - height, y, stretched);
         std::copy(q.begin(), q.end(), out.begin() + f * 4);
     }
     return out;
 }
 
 Voxel::Quad Voxel::BoxFace(float x, float y, float z, float height, const TexRect& tex,
-                           Face face, float from, float to) {
+                           Face face, float from, float to, bool stretched) {
     const float X = x, Z = -z;
     const float L = tex.Left, T = tex.Top, R = tex.Right;
     if (face == kTop || face == kBottom) {
@@ -91,12 +99,14 @@ Voxel::Quad Voxel::BoxFace(float x, float y, float z, float height, const TexRec
                  {X1, h, Z1, 0, 1, 0, R, tex.Bottom},
                  {X, h, Z1, 0, 1, 0, L, tex.Bottom}}};
     }
-    // Down a side the texture runs from T at the top to `height` at the bottom; the top
-    // and bottom of the whole side take those exactly, so an uncut side is the side of Box.
+    // Down a side the texture runs from T at the top to `height` at the bottom (to the
+    // frame's bottom edge when stretched); the top and bottom of the whole side take those
+    // exactly, so an uncut side is the side of Box.
+    const float end = stretched ? tex.Bottom : height;
     auto along = [&](float h) {
         if (h == y) return T;
-        if (h == y - height) return height;
-        return T + (y - h) * ((height - T) / height);
+        if (h == y - height) return end;
+        return T + (y - h) * ((end - T) / height);
     };
     struct Side {
         float nx, nz;

@@ -59,8 +59,11 @@ class Voxel {
     void Draw(float x, float y, float z, Sprite* spr, float height);
     // One box textured with the image of that index (image 0 when out of range).
     void Draw(float x, float y, float z, int t, float height);
-    // One box in whichever of the three forms above the texture names.
-    void Draw(float x, float y, float z, const BoxTexture& tex, float height);
+    // As the sprite form, but every side shows the frame once, stretched over the height.
+    void DrawStretched(float x, float y, float z, Sprite* spr, float height);
+    // One box in whichever of the forms above the texture names.
+    void Draw(float x, float y, float z, const BoxTexture& tex, float height,
+              bool stretched = false);
 
     // A cube of edge 1/16 in the colour (r, g, b), untextured; left from an older design.
     void TrueDraw(float x, float y, float z, float r, float g, float b);
@@ -77,12 +80,13 @@ class Voxel {
 
     // The 24 corners of a box, face by face in Face order, with their normals and texture
     // coordinates: top and bottom show `tex` once, the sides run from its top edge down to
-    // the coordinate `height`.
-    static std::array<Vertex, 24> Box(float x, float y, float z, float height, const TexRect& tex);
+    // the coordinate `height` (or, stretched, show it once).
+    static std::array<Vertex, 24> Box(float x, float y, float z, float height, const TexRect& tex,
+                                      bool stretched = false);
     // One face of that box. A side is cut to the heights `from` to `to` (from below to
     // above), keeping the texture where the whole side has it; top and bottom ignore them.
     static Quad BoxFace(float x, float y, float z, float height, const TexRect& tex, Face face,
-                        float from, float to);
+                        float from, float to, bool stretched = false);
 
     // Faces drawn with few state changes: an image is bound, and the colour (a light
     // colour times the base lighting) set, only where they change from one face to the

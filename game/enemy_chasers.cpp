@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/grid.h"
+#include "game/item/pickup.h"
 #include "game/player.h"
 #include "talmoor/engine/Engine.h"
 #include "talmoor/engine/MXLMap.h"
@@ -30,8 +31,9 @@ const PoseSet kDeathKnightPoses = {
 };
 
 // Adds a golden-key pickup at `at` to the level's pickup list, when there is one.
-// (Comes with the pickups.)
-void DropGoldenKey(const MXVector& /*at*/) {}
+void DropGoldenKey(const MXVector& at) {
+    if (g_tpickups) g_tpickups->Add(MakePickup(at, 16));
+}
 
 }  // namespace
 

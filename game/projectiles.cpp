@@ -1,7 +1,6 @@
 #include "game/projectiles.h"
 
-#include <SFML/OpenGL.hpp>
-
+#include "game/billboard.h"
 #include "game/grid.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/MXLMap.h"
@@ -56,31 +55,6 @@ void tProjectiles::Update(MXLMap& map, MXVector) {
 }
 
 void tProjectiles::Render() {
-    for (t_projectile* p : ls_p) {
-        p->sprite->Step();
-        p->sprite->Bind();
-        const TexRect t = p->sprite->Pick();
-
-        GLfloat m[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        const MXVector right(m[0], m[4], m[8]);
-        const MXVector up(m[1], m[5], m[9]);
-        const MXVector centre(p->pos.x, p->pos.y + 0.5f, -p->pos.z);
-
-        glDisable(GL_LIGHTING);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_COLOR_MATERIAL);
-        glEnable(GL_BLEND);
-        glColor4f(1, 1, 1, 1);
-        glBegin(GL_TRIANGLE_STRIP);
-        glTexCoord2d(t.Left, t.Bottom);
-        glVertex3dv((centre - (right + up) * 0.5f).v().data());
-        glTexCoord2d(t.Right, t.Bottom);
-        glVertex3dv((centre + (right - up) * 0.5f).v().data());
-        glTexCoord2d(t.Left, t.Top);
-        glVertex3dv((centre + (up - right) * 0.5f).v().data());
-        glTexCoord2d(t.Right, t.Top);
-        glVertex3dv((centre + (right + up) * 0.5f).v().data());
-        glEnd();
-    }
+    for (t_projectile* p : ls_p)
+        if (p->sprite) DrawFacingSquare(*p->sprite, MXVector(p->pos.x, p->pos.y + 0.5f, -p->pos.z));
 }

@@ -43,7 +43,8 @@ public:
     // Removes the ended projectiles, moves the others and ends those that struck a wall
     // (they are drawn once more there). ppos is not used.
     void Update(MXLMap& map, MXVector ppos);
-    // Each projectile as a camera-facing square of side 1, half a unit above its position.
+    // Each projectile that has a sprite as a camera-facing square of side 1, half a unit
+    // above its position.
     void Render();
 };
 

@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "engine_ext/voxel.h"
+#include "game/door_split.h"
 #include "game/input.h"
+#include "game/inventory.h"
+#include "game/item/pickup.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "game/render.h"
@@ -100,12 +103,19 @@ void InGameView(ShellState& s) {
         s.menuSelect = 0;
     }
 
-    // Each door updates and draws here, one after the other. (Comes with the doors.)
+    // By index: the list is read anew at every step.
+    for (size_t i = 0; i < list_doors.size(); ++i) {
+        list_doors[i]->Update(map, player);
+        list_doors[i]->Render();
+    }
     if (g_tprojectiles) {
         g_tprojectiles->Update(map, MXVector(player.x, player.y, player.z));
         g_tprojectiles->Render();
     }
-    // The pickups update and draw here. (Comes with the pickups.)
+    if (g_tpickups) {
+        g_tpickups->Update(map);
+        g_tpickups->Render();
+    }
 
     engine.go2D();
     glDisable(GL_SCISSOR_TEST);
@@ -116,7 +126,7 @@ void InGameView(ShellState& s) {
         s.spr_crosshair->Draw(315, 195);
     }
     DrawHudStrip(*s.spr_hud);
-    // The inventory is drawn here, over the HUD strip. (Comes with the inventory.)
+    if (g_tinvent) g_tinvent->Draw();
 
     // The map's trigger regions learn the player's cell.
     const int icx = static_cast<int>(std::floor(player.x + 0.5f));

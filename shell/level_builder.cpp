@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/door_hidden.h"
 #include "game/enemy.h"
+#include "game/inventory.h"
+#include "game/item/pickup.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "game/render.h"
@@ -16,14 +19,16 @@ namespace {
 
 int tChunk[4096];
 
-// A dead player is revived with an empty inventory. (Comes with the inventory.)
-void ReplaceInventory() {}
+// A dead player is revived with an empty inventory. The inventory object stays: the text
+// it queued in this frame still refers to its count font.
+void EmptyInventory() {
+    if (g_tinvent) g_tinvent->Clear();
+}
 
-// A new empty pickup list. (Comes with the pickups.)
-void ReplacePickups() {}
-
-// Every door of the old level is deleted and the list emptied. (Comes with the doors.)
-void DeleteDoors() {}
+void ReplacePickups() {
+    delete g_tpickups;
+    g_tpickups = new tPickups;
+}
 
 // Every enemy in the enemy list is deleted, its slot emptied, the count set to 0.
 void DeleteEnemies() { clearEnemyList(); }
@@ -32,13 +37,24 @@ void DeleteEnemies() { clearEnemyList(); }
 // 18 final boss, 19 hoodie grunt, 20 ninja grunt, at (ix, e - 32, iy).
 void SpawnEnemy(const _TSTile& cell, int ix, int iy) { addEnemy(NewEnemyForCell(cell, ix, iy)); }
 
-// Door codes in hi: 5 and 6 split door, 7 and 8 hidden door (vertical, horizontal), at
-// (ix, e - 29, -iy) with the cell's light. (Comes with the doors.)
-void SpawnDoor(const _TSTile& /*cell*/, int /*ix*/, int /*iy*/) {}
+// Door codes in hi: 5 and 6 split door, 7 and 8 hidden door. Each is built closed over
+// closed cells: after a restart the cells of a door left open would otherwise let the
+// player through.
+void SpawnDoor(MXLMap& map, const _TSTile& cell, int ix, int iy) {
+    Door_Split* door = NewDoorForCell(cell, ix, iy);
+    door->CloseCells(map);
+    list_doors.push_back(door);
+}
 
-// Object codes 3 to 9 potions and boosts, 11 to 15 runes, 16 the golden key. (Comes with
-// the pickups.)
-void SpawnPickup(const _TSTile& /*cell*/, int /*ix*/, int /*iy*/) {}
+// Object codes 3 to 9 potions and boosts in the middle of the cell, 11 to 15 runes on its
+// corner, 16 the golden key in the middle; runes and the key a unit higher.
+void SpawnPickup(const _TSTile& cell, int ix, int iy) {
+    const bool rune = cell.o >= 11 && cell.o <= 15;
+    const float centre = rune ? 0.0f : 0.5f;
+    const int lift = cell.o >= 11 ? 31 : 32;
+    const MXVector pos(ix + centre, static_cast<float>(cell.e - lift), iy - centre);
+    if (Pickup* pickup = MakePickup(pos, cell.o)) g_tpickups->Add(pickup);
+}
 
 void PlacePlayer(tPlayer& player, const _TSTile& cell, int ix, int iy) {
     player.x = static_cast<float>(ix);
@@ -51,13 +67,13 @@ bool InRange(int v, int first, int last) { return v >= first && v <= last; }
 
 // The cell's tests in the order of the spawn table; a cell can give one object and one
 // door or music trigger.
-void SpawnFromCell(tPlayer& player, const _TSTile& cell, int ix, int iy) {
+void SpawnFromCell(tPlayer& player, MXLMap& map, const _TSTile& cell, int ix, int iy) {
     if (cell.o == 0) {
         PlacePlayer(player, cell, ix, iy);
         std::printf("Player Start: %d %d %d\n", ix, iy, cell.o);
     }
     if (cell.o == 2 || cell.o == 1 || cell.o == 10) SpawnEnemy(cell, ix, iy);
-    if (cell.hi >= 5 && cell.hi <= 8) SpawnDoor(cell, ix, iy);
+    if (cell.hi >= 5 && cell.hi <= 8) SpawnDoor(map, cell, ix, iy);
     if (InRange(cell.o, 3, 9) || InRange(cell.o, 11, 16)) SpawnPickup(cell, ix, iy);
     if (InRange(cell.o, 17, 20)) SpawnEnemy(cell, ix, iy);
     if (cell.hi == 100) Assets::PlayMusic(cell.lo);
@@ -103,7 +119,7 @@ void BuildLevel(ShellState& s) {
     MXLMap& map = *s.map;
     if (player.hp <= 0) {
         player.reInit();
-        ReplaceInventory();
+        EmptyInventory();
     }
     delete g_tprojectiles;
     g_tprojectiles = new tProjectiles;
@@ -113,7 +129,7 @@ void BuildLevel(ShellState& s) {
 
     for (int iy = 0; iy < map.height; ++iy)
         for (int ix = 0; ix < map.width; ++ix)
-            SpawnFromCell(player, map.mapdata[iy * map.width + ix], ix, iy);
+            SpawnFromCell(player, map, map.mapdata[iy * map.width + ix], ix, iy);
 }
 
 void PlaceAtStart(tPlayer& player, const MXLMap& map) {

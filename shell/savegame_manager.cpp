@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <variant>
 
+#include "game/door_hidden.h"
 #include "game/enemy.h"
+#include "game/inventory.h"
+#include "game/item/pickup.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "game/render.h"
@@ -244,11 +247,117 @@ void SpawnEnemiesAndMusic(const MXLMap& map) {
 
 const size_t kItemRecord = 9, kDoorRecord = 34, kPickupRecord = 16, kEnemyRecord = 20;
 
-// A count, then that many records of `size` bytes, read and left unused.
-void SkipRecords(SaveReader& r, size_t size) {
+// Reads a count, then hands each record of `size` bytes to `use`; stops at the end of the
+// file.
+template <typename Use>
+void ReadRecords(SaveReader& r, size_t size, Use use) {
     std::vector<unsigned char> record(size);
-    for (int32_t n = r.Count(); n > 0; --n)
+    for (int32_t n = r.Count(); n > 0; --n) {
         if (!r.Bytes(record.data(), size)) return;
+        use(record.data());
+    }
+}
+
+void WriteItemRecords(SaveWriter& w) {
+    const std::vector<tInventoryItem*> none;
+    const std::vector<tInventoryItem*>& items = g_tinvent ? g_tinvent->ls_items : none;
+    w.I32(static_cast<int32_t>(items.size()));
+    for (const tInventoryItem* item : items) {
+        w.I32(item->type);
+        w.I32(item->stack);
+        w.B8(item->canstack);
+    }
+}
+
+// Each kind comes back by its name and icon; flasks and the bolt runes keep the stack and
+// stacking they were saved with (held to what a stack can hold), the other runes and the
+// key come back single. A kind outside the table makes nothing; an item the inventory
+// refuses (a second one of a name) is freed.
+void ReadItemRecords(SaveReader& r) {
+    ReadRecords(r, kItemRecord, [](const unsigned char* rec) {
+        tInventoryItem* item = MakeItem(RecordI32(rec));
+        if (!item) return;
+        if (item->type <= RUNE_DARKBOLT) {
+            item->stack = std::clamp(RecordI32(rec + 4), 1, tInventory::kMaxStack);
+            item->canstack = rec[8] != 0;
+        }
+        if (!g_tinvent->Add(item)) delete item;
+    });
+}
+
+void WriteDoorRecords(SaveWriter& w) {
+    w.I32(static_cast<int32_t>(list_doors.size()));
+    for (const Door_Split* door : list_doors) {
+        // The loader makes hidden doors anew from the map: their record holds only the kind,
+        // the rest is what a door has when it is made.
+        const bool split = door->type == 0;
+        w.I32(door->type);
+        w.F32(split ? door->x : 0);
+        w.F32(split ? door->y : 0);
+        w.F32(split ? door->z : 0);
+        w.F32(split ? door->lighting : 0.5f);
+        w.F32(split ? door->open : 0);
+        w.B8(split && door->horizontal);
+        w.B8(split && door->activated);
+        w.B8(split && door->isOpen);
+        w.B8(split && door->checkedLocked);
+        w.I32(split ? door->t : 0);
+        w.B8(split && door->lockedGold);
+        w.B8(split && door->lockedSilver);
+    }
+}
+
+// Split doors as they were saved. One whose numbers are not finite is dropped; its cells
+// are found (or not) inside the grid like any door's.
+void ReadDoorRecords(SaveReader& r) {
+    ReadRecords(r, kDoorRecord, [](const unsigned char* rec) {
+        if (RecordI32(rec) != 0) return;
+        const float x = RecordF32(rec + 4), y = RecordF32(rec + 8), z = RecordF32(rec + 12),
+                    lighting = RecordF32(rec + 16), open = RecordF32(rec + 20);
+        for (float v : {x, y, z, lighting, open})
+            if (!std::isfinite(v)) return;
+        auto* door = new Door_Split(x, y, z);
+        door->lighting = lighting;
+        door->open = std::clamp(open, 0.0f, 0.9f);
+        door->horizontal = rec[24] != 0;
+        door->activated = rec[25] != 0;
+        door->isOpen = rec[26] != 0;
+        door->checkedLocked = rec[27] != 0;
+        door->t = RecordI32(rec + 28);
+        door->lockedGold = rec[32] != 0;
+        door->lockedSilver = rec[33] != 0;
+        list_doors.push_back(door);
+    });
+}
+
+// The hidden doors, closed, from the map's cells in the level builder's scan order.
+void SpawnHiddenDoors(const MXLMap& map) {
+    for (int iy = 0; iy < map.height; ++iy)
+        for (int ix = 0; ix < map.width; ++ix) {
+            const _TSTile& cell = map.mapdata[iy * map.width + ix];
+            if (cell.hi == 7 || cell.hi == 8) list_doors.push_back(NewDoorForCell(cell, ix, iy));
+        }
+}
+
+void WritePickupRecords(SaveWriter& w) {
+    const std::vector<t_pickup*> none;
+    const std::vector<t_pickup*>& pickups = g_tpickups ? g_tpickups->ls_p : none;
+    w.I32(static_cast<int32_t>(pickups.size()));
+    for (const t_pickup* p : pickups) {
+        w.F32(p->pos.x);
+        w.F32(p->pos.y);
+        w.F32(p->pos.z);
+        w.I32(p->type);
+    }
+}
+
+// A code outside the pickup table, or a position that is not finite, makes nothing.
+void ReadPickupRecords(SaveReader& r) {
+    ReadRecords(r, kPickupRecord, [](const unsigned char* rec) {
+        const MXVector pos(RecordF32(rec), RecordF32(rec + 4), RecordF32(rec + 8));
+        if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z)) return;
+        if (Pickup* p = MakePickup(pos, RecordI32(rec + 12))) g_tpickups->Add(p);
+    });
 }
 
 void WriteEnemyRecords(SaveWriter& w) {
@@ -327,19 +436,24 @@ bool SaveGameManager::Game_Load(int /*saveslot: there is one file*/, MXLMap& map
     map.Load(Assets::GetLevel(current_map_index));
     map.isLoaded = true;  // built here, not by the level builder
 
-    // The inventory and the pickup list are replaced too. (Comes with the inventory and
-    // the pickups.)
+    // An empty bag (the same object: text queued with its count font may still be drawn),
+    // and new projectile and pickup lists.
+    if (g_tinvent)
+        g_tinvent->Clear();
+    else
+        g_tinvent = new tInventory;
     delete g_tprojectiles;
     g_tprojectiles = new tProjectiles;
-    // The doors of the old level are deleted. (Comes with the doors.)
+    delete g_tpickups;
+    g_tpickups = new tPickups;
+    DeleteDoors();
     DeleteEnemies();
 
     ReadPlayerBlock(r, player);
-
-    // Items, split doors and pickups are read here, then the hidden doors are made from
-    // the map. (Comes with the inventory, the doors and the pickups.) Until then their
-    // records are passed over on the way to the enemies'.
-    for (size_t record : {kItemRecord, kDoorRecord, kPickupRecord}) SkipRecords(r, record);
+    ReadItemRecords(r);
+    ReadDoorRecords(r);
+    SpawnHiddenDoors(map);
+    ReadPickupRecords(r);
     SpawnEnemiesAndMusic(map);
     ReadEnemyRecords(r, map);
     return true;
@@ -351,9 +465,9 @@ bool SaveGameManager::Game_Save(int /*saveslot: there is one file*/, int level_i
     w.Bytes(kMagic, sizeof kMagic);
     w.I32(level_index);
     WritePlayerBlock(w, player);
-    w.I32(0);  // item records. (Comes with the inventory.)
-    w.I32(0);  // door records. (Comes with the doors.)
-    w.I32(0);  // pickup records. (Comes with the pickups.)
+    WriteItemRecords(w);
+    WriteDoorRecords(w);
+    WritePickupRecords(w);
     WriteEnemyRecords(w);
 
     std::string why;

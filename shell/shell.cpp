@@ -6,7 +6,10 @@
 
 #include "engine_ext/WinException.h"
 #include "engine_ext/voxel.h"
+#include "game/door_split.h"
 #include "game/input.h"
+#include "game/inventory.h"
+#include "game/item/pickup.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "game/render.h"
@@ -27,6 +30,12 @@ bool stateMainMenu = true;
 bool stateGameMenu = false;
 std::ofstream lout;
 Tileset* g_tset = nullptr;
+std::vector<Door_Split*> list_doors;
+
+void DeleteDoors() {
+    for (Door_Split* door : list_doors) delete door;
+    list_doors.clear();
+}
 
 // Sound effects use the switch and volume current when they play; music when it starts.
 void CopySettingsToAssets() {
@@ -62,6 +71,8 @@ void StartUp(ShellState& s) {
     s.vx = new Voxel;
     s.map = new MXLMap;
     g_tprojectiles = new tProjectiles;
+    g_tpickups = new tPickups;
+    g_tinvent = new tInventory;
 
     // The first in-game frame builds it.
     s.map->Load(Assets::GetLevel(0));
@@ -166,6 +177,7 @@ void ShutDown(ShellState& s) {
     delete s.engine;
     s.engine = nullptr;
     delete s.vx;
+    DeleteDoors();
     delete s.spr_crosshair;
     for (Sprite* sprite : s.pixel_sprites) delete sprite;
     delete g_tset;
@@ -177,6 +189,10 @@ void ShutDown(ShellState& s) {
     delete s.map;
     delete g_tprojectiles;
     g_tprojectiles = nullptr;
+    delete g_tpickups;
+    g_tpickups = nullptr;
+    delete g_tinvent;
+    g_tinvent = nullptr;
     global_config.Write();
     lout.flush();
     lout.close();

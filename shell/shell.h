@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
 #include <fstream>
+#include <vector>
 
 #include "shell/credits.h"
 
+class Door_Split;
 class Engine;
 class MXLMap;
 class Sprite;
@@ -46,6 +48,10 @@ extern bool stateMainMenu;
 extern bool stateGameMenu;
 extern std::ofstream lout;
 extern Tileset* g_tset;  // a tileset over "terrain" that nothing draws with
+// The doors of the current level, both kinds; owned. Filled by the level builder and the
+// save loader.
+extern std::vector<Door_Split*> list_doors;
+void DeleteDoors();
 
 // Copies the settings' switches and volumes into the asset registry.
 void CopySettingsToAssets();

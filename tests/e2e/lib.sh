@@ -81,6 +81,26 @@ wait_until() {
   done
 }
 
+# start_x_client SHOWN COMMAND...: starts an X client of the test (a helper window) and
+# waits until the command SHOWN finds its window; its process id is left in CLIENT_PID.
+# Xvfb can drop a new connection that it takes in together with another client's hang-up,
+# so a client that dies before its window shows is started again.
+start_x_client() {
+  local shown=$1 try end
+  shift
+  for try in 1 2 3 4 5; do
+    "$@" >/dev/null 2>&1 &
+    CLIENT_PID=$!
+    end=$((SECONDS + 10))
+    while kill -0 "$CLIENT_PID" 2>/dev/null && [ $SECONDS -lt $end ]; do
+      "$shown" && return 0
+      sleep 0.2
+    done
+    kill "$CLIENT_PID" 2>/dev/null || true
+  done
+  return 1
+}
+
 window_shown() { xdotool search --name '^Vardrun$' >/dev/null 2>&1; }
 
 # Waits for the game to exit; its exit status is left in GAME_STATUS.

@@ -38,13 +38,12 @@ screen_is() {
 # Whether the screen now shows another screen than the screenshot $1.
 screen_differs() { ! screen_is "$1"; }
 
-# Whether the area $2 (WxH+X+Y) of the screen differs from that area of the screenshot $1;
-# for a changed number, where the whole screen would hide it among the cursor's animation.
+# Whether the area $2 (WxH+X+Y) of the screen differs from that area of the screenshot $1
+# in more than $3 pixels (default 20: enough for a changed number, where the whole screen
+# would hide it among the cursor's animation).
 area_differs() {
   grab now
-  convert "$1" -crop "$2" +repage "$WORK/area_ref.png"
-  convert "$WORK/now.png" -crop "$2" +repage "$WORK/area_now.png"
-  [ "$(diff_pixels "$WORK/area_ref.png" "$WORK/area_now.png")" -gt 20 ]
+  [ "$(diff_pixels "$1[$2]" "$WORK/now.png[$2]")" -gt "${3:-20}" ]
 }
 
 # Whether the menu cursor stands on the row drawn at menu y $1 whose text starts at menu
@@ -113,18 +112,49 @@ key_to_row() {
   press_until "$1" cursor_on "$2" "$3" || fail_on_screen "$1 did not move the menu cursor to the row at y $2"
 }
 
-# Mouse look by ($1, $2) away from the screenshot $3. The game reads the cursor and puts it
-# back in the middle every frame, so a move that lands in between is lost on a slow
-# machine: nudge until the view changes.
-look() {
-  local i
-  for i in $(seq 10); do
-    x_retry xdotool mousemove_relative -- "$1" "$2"
-    sleep 0.3
-    grab now
-    [ "$(diff_pixels "$3" "$WORK/now.png")" -gt $SCREEN_CHANGE ] && { wait_screen_still; return 0; }
+# Moves the mouse by ($1, $2), then waits until the command after them succeeds (the view
+# has turned). The game reads the cursor and puts it back in the middle every frame, so a
+# move that lands in between is lost: only then is it given again. The wait is long, so
+# that a move that a loaded machine has not shown yet is not given twice.
+mouse_turn() {
+  local dx=$1 dy=$2 i
+  shift 2
+  for i in $(seq 4); do
+    x_retry xdotool mousemove_relative -- "$dx" "$dy"
+    wait_until 15 "$@" && return 0
   done
-  fail "the view did not follow the mouse ($1, $2)"
+  return 1
+}
+
+# The magic number on the HUD. Magic grows by one every 101 frames, so its changes count
+# the game's frames whatever the machine's speed.
+MAGIC_AREA=60x30+140+425
+
+# hold_ticks N KEY...: holds the keys until the magic number has changed N times, that is
+# for at least (N - 1) x 101 + 1 frames. The screen at the first change is left in
+# $WORK/first_tick.png.
+hold_ticks() {
+  local n=$1 count=0 key end=$((SECONDS + 90))
+  shift
+  for key in "$@"; do x_retry xdotool keydown "$key"; done
+  grab tick
+  while [ $count -lt "$n" ]; do
+    [ $SECONDS -ge $end ] && fail "the magic number stopped changing while $* were held"
+    sleep 0.2
+    if area_differs "$WORK/tick.png" $MAGIC_AREA; then
+      cp "$WORK/now.png" "$WORK/tick.png"
+      [ $count = 0 ] && cp "$WORK/now.png" "$WORK/first_tick.png"
+      count=$((count + 1))
+    fi
+  done
+  for key in "$@"; do x_retry xdotool keyup "$key"; done
+  sleep 0.1
+}
+
+# Mouse look by ($1, $2) away from the screenshot $3, until the view holds still again.
+look() {
+  mouse_turn "$1" "$2" screen_differs "$3" || fail "the view did not follow the mouse ($1, $2)"
+  wait_screen_still
 }
 
 # The value of a keyword line of the settings file.

@@ -14,12 +14,11 @@ GAME_WIN=$(xdotool search --name '^Vardrun$' | head -n 1)
 
 # The other program: a clock, which takes the keys without acting on them (xlogo quits on
 # Escape).
-xclock -geometry 60x40+735+555 >/dev/null 2>&1 &
-CLOCK_PID=$!
-trap 'kill $CLOCK_PID 2>/dev/null || true; cleanup' EXIT
 clock_id() { xdotool search --onlyvisible --class xclock 2>/dev/null | head -n 1; }
 clock_shown() { [ -n "$(clock_id)" ]; }
-wait_until 20 clock_shown || fail "no xclock window"
+start_x_client clock_shown xclock -geometry 60x40+735+555 || fail "no xclock window"
+CLOCK_PID=$CLIENT_PID
+trap 'kill $CLOCK_PID 2>/dev/null || true; cleanup' EXIT
 CLOCK_WIN=$(clock_id)
 
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }

@@ -28,12 +28,12 @@ key_leaves space "$WORK/intro_ref.png"
 box_id() { xdotool search --name "^$BOX_TITLE\$" 2>/dev/null | head -n 1; }
 box_shown() { [ -n "$(box_id)" ]; }
 # SINGLE PLAYER: the first in-game frame builds the level and meets the music trigger.
-# Return is let go before the box can take it: the box listens for key presses itself.
+# Return is held until the game has reported the refusal, so the box opens while it is still
+# down: a Return held from the game must not dismiss the report unread.
 # The refusal is reported right before the box connects to the X server; no tool of the
 # test runs until it is up (see start_xvfb in the library).
 refused() { grep -qF "Refused music file \"$MISSING\"" "$GAME_DIR/err.txt"; }
-tap_for_box() { hold Return 0.4; wait_until 10 refused; }
-wait_until 30 tap_for_box || fail "the game did not report the missing music"
+press_until Return refused || fail "the game did not report the missing music"
 sleep 1
 wait_until 20 box_shown || fail "no window titled '$BOX_TITLE'"
 BOX=$(box_id)

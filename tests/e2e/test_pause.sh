@@ -8,8 +8,9 @@ start_xvfb
 # Space held from the start leaves the intro in its first frame, before its fade-in ends;
 # the title menu still comes up at full brightness. The X server takes a key press only
 # while some window has the focus: a helper window holds it until the game's opens.
-xlogo -geometry 1x1+0+0 -bg black -fg black 2>/dev/null & HELPER_PID=$!
-wait_until 10 xdotool search --name '^xlogo$' >/dev/null || fail "no helper window"
+helper_shown() { xdotool search --name '^xlogo$' >/dev/null 2>&1; }
+start_x_client helper_shown xlogo -geometry 1x1+0+0 -bg black -fg black || fail "no helper window"
+HELPER_PID=$CLIENT_PID
 x_retry xdotool keydown space
 start_game
 wait_until 60 window_shown || fail "no game window"

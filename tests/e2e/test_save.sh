@@ -7,17 +7,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
 # The player block's position and view angles in a save file (x, y, z, rx, ry, rz).
 saved_place() { od -An -tx1 -j7 -N24 "$1"; }
 
-# Cells of an 80 by 50 grid over the view (HUD strip left out) that are dark (openings,
-# far corridors) in one screenshot and not in the other. The loaded view may stand a
-# little higher or lower than the saved one, since the walking bob starts anew; the
-# dark shapes hardly move with that.
-dark_cells_differing() {
+# How far apart the middles of two views are, in thousandths of full brightness, on a 12 by
+# 10 thumbnail of each: the level's start looks down a corridor at a door in the dark, the
+# saved place at a wall nearby.
+views_differ_by() {
   local k
   for k in 1 2; do
-    convert "${!k}" -crop 640x400+0+0 +repage -colorspace Gray -resize 80x50! -threshold 3% \
-      "$WORK/dark$k.pgm"
+    convert "${!k}" -crop 240x200+200+100 +repage -colorspace Gray -resize 12x10! "$WORK/thumb$k.pgm"
   done
-  compare -metric AE "$WORK/dark1.pgm" "$WORK/dark2.pgm" null: 2>&1 | awk '{ print int($1) }' || true
+  compare -metric MAE "$WORK/thumb1.pgm" "$WORK/thumb2.pgm" null: 2>&1 |
+    sed 's/.*(\(.*\))/\1/' | awk '{ print int($1 * 1000) }' || true
 }
 
 fresh_game_dir
@@ -26,16 +25,16 @@ start_game
 enter_play
 cp "$WORK/level.png" "$SHOTS_DIR/save_start.png"
 
-# Somewhere else than the level's start: turned, and a few steps on.
-look 300 0 "$WORK/level.png"
-cp "$WORK/now.png" "$WORK/turned.png"
-press_until w screen_differs "$WORK/turned.png" || fail "walking forward did not change the view"
-wait_screen_still
-cp "$WORK/now.png" "$WORK/walked.png"
-cp "$WORK/walked.png" "$SHOTS_DIR/save_before.png"
+# Somewhere else than the level's start: turned round to the wall behind it.
+cp "$WORK/level.png" "$WORK/away.png"
+for turn in 1 2 3 4 5 6 7; do
+  look 319 0 "$WORK/away.png"
+  cp "$WORK/now.png" "$WORK/away.png"
+done
+cp "$WORK/away.png" "$SHOTS_DIR/save_before.png"
 
 # SAVE GAME is two rows below RESUME.
-key_leaves Escape "$WORK/walked.png"
+key_leaves Escape "$WORK/away.png"
 cp "$WORK/now.png" "$WORK/pause.png"
 key_to_row Down 100 84
 key_to_row Down 120 84
@@ -44,11 +43,21 @@ wait_screen_still
 shot save_saved
 screen_is "$WORK/pause.png" || fail_on_screen "SAVE GAME left the pause menu"
 [ "$(head -c 3 "$GAME_DIR/save.dat")" = SGM ] || fail "the save file does not begin with SGM"
-# 188 bytes and one 20-byte record for each enemy of the level (their count at byte 184).
-enemies=$(od -An -tu4 -j184 -N4 "$GAME_DIR/save.dat" | tr -d ' ')
+# After the player block, the counts of items, doors, pickups and enemies, each leading its
+# run of records of 9, 34, 16 and 20 bytes; the first level has four doors.
+count_at() { od -An -tu4 -j"$1" -N4 "$GAME_DIR/save.dat" | tr -d ' '; }
+items=$(count_at 172)
+at=$((176 + 9 * items))
+doors=$(count_at $at)
+at=$((at + 4 + 34 * doors))
+pickups=$(count_at $at)
+at=$((at + 4 + 16 * pickups))
+enemies=$(count_at $at)
+at=$((at + 4 + 20 * enemies))
+[ "$doors" = 4 ] || fail "the save file holds $doors doors"
+[ "$pickups" -gt 0 ] || fail "the save file holds no pickups"
 [ "$enemies" -gt 0 ] || fail "the save file holds no enemies"
-[ "$(stat -c %s "$GAME_DIR/save.dat")" = $((188 + 20 * enemies)) ] ||
-  fail "the save file is not 188 + 20 x $enemies bytes long"
+[ "$(stat -c %s "$GAME_DIR/save.dat")" = $at ] || fail "the save file is not $at bytes long"
 [ ! -e "$GAME_DIR/save.dat.tmp" ] || fail "the temporary file was left behind"
 cp "$GAME_DIR/save.dat" "$WORK/first.dat"
 
@@ -63,13 +72,13 @@ key_to_row Down 100 84
 key_leaves Return "$WORK/title.png"
 wait_screen_still
 cp "$WORK/now.png" "$SHOTS_DIR/save_loaded.png"
-near=$(dark_cells_differing "$WORK/now.png" "$WORK/walked.png")
-far=$(dark_cells_differing "$WORK/now.png" "$WORK/level.png")
-echo "dark cells differing from the saved view: $near, from the level's start: $far"
-[ "$near" -le 100 ] || fail_on_screen "the loaded game does not show the saved place"
-[ "$far" -ge 200 ] || fail_on_screen "the loaded game shows the level's start"
+near=$(views_differ_by "$WORK/now.png" "$WORK/away.png")
+far=$(views_differ_by "$WORK/now.png" "$WORK/level.png")
+echo "the loaded view differs from the saved one by $near, from the level's start by $far"
+[ "$near" -le 20 ] || fail_on_screen "the loaded game does not show the saved place"
+[ "$far" -ge 40 ] || fail_on_screen "the loaded game shows the level's start"
 # The HUD strip as it was (only the magic may have risen by a point meanwhile).
-convert "$WORK/walked.png" -crop 640x80+0+400 +repage "$WORK/hud_saved.png"
+convert "$WORK/away.png" -crop 640x80+0+400 +repage "$WORK/hud_saved.png"
 convert "$WORK/now.png" -crop 640x80+0+400 +repage "$WORK/hud_loaded.png"
 [ "$(diff_pixels "$WORK/hud_saved.png" "$WORK/hud_loaded.png")" -lt 2000 ] ||
   fail_on_screen "the HUD strip changed"

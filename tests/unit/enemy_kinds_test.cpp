@@ -391,12 +391,21 @@ TEST_F(EnemyTest, TheAberrantDropsOneKeyWhereItDiesOnlyFromTheKeyCell) {
     ASSERT_TRUE(at);
     EXPECT_FLOAT_EQ(at->y, 3);
 
-    // Its death drops the key in the first dead frame.
+    // Its death drops the key into the level's pickups in the first dead frame.
+    ScopedWorld world;
     EnemyAberrant dying(4, 0, 5, true);
     dying.hp = 0;
     Frames(dying, 1);
     EXPECT_FALSE(dying.dropkey);
     EXPECT_EQ(player.xp, 200);
+    ASSERT_EQ(g_tpickups->ls_p.size(), 1u);
+    const t_pickup& key = *g_tpickups->ls_p[0];
+    EXPECT_EQ(key.type, 16);
+    EXPECT_FLOAT_EQ(key.pos.x, 4.5f);
+    EXPECT_FLOAT_EQ(key.pos.z, 5.5f);
+    EXPECT_EQ(key.sprite->image, Assets::GetImage("SPR_GOLDKEY"));
+    Frames(dying, 5);
+    EXPECT_EQ(g_tpickups->ls_p.size(), 1u);
 }
 
 // Sounds through the registry, made by the test and removed afterwards.

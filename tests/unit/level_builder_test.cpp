@@ -4,11 +4,13 @@
 
 #include <cstdio>
 
+#include "game/door_split.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "play_fixture.h"
 #include "shell/level_builder.h"
 #include "shell/shell.h"
+#include "talmoor/engine/Sprite.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ protected:
     TempDir dir;
     MXLMap map;
     ShellState s;
-    tProjectiles* savedProjectiles = g_tprojectiles;
+    ScopedWorld world;
 
     // Two levels told apart by their player starts.
     GridMap first{{"#####", "#...#", "#...#", "#####"}};
@@ -38,11 +40,6 @@ protected:
         second.Write(secondPath);
         s.map = &map;
         s.player = &player;
-        g_tprojectiles = nullptr;  // the builder replaces (deletes) the list it finds
-    }
-    ~LevelBuilderTest() override {
-        delete g_tprojectiles;
-        g_tprojectiles = savedProjectiles;
     }
 
     // Frames of the builder until isLoaded is set (at most 100).
@@ -142,13 +139,89 @@ TEST_F(LevelBuilderTest, RestartDuringTheFadeIsBuiltAtOnce) {
     EXPECT_TRUE(StandsOn(2, 2));
 }
 
+// The inventory's count, queued in the frame of the restart, is drawn at the end of that
+// frame in the inventory's own font: emptying the bag must not take the font with it.
+TEST_F(LevelBuilderTest, RestartEmptiesTheBagAndKeepsTheFontItsCountWasQueuedIn) {
+    ScopedEngine scopedEngine;
+    Engine& engine = *scopedEngine;
+    map.Load(firstPath);
+    FramesUntilLoaded();
+    tInventoryItem* flask = MakeItem(POTION_BOTTLE);
+    flask->stack = 3;
+    g_tinvent->Add(flask);
+    Engine::message_queue.clear();
+    g_tinvent->Draw();
+    player.hp = 0;
+    input.keys = {sf::Keyboard::Space};
+    player.Simulate(map);
+    AdvanceBuild(s);
+    EXPECT_TRUE(g_tinvent->ls_items.empty());
+    EXPECT_EQ(g_tinvent->c_index, 0);
+    engine.Render();  // draws "3" in the count font
+}
+
 TEST_F(LevelBuilderTest, LivingPlayerKeepsHealthAndMagic) {
     map.Load(firstPath);
     player.hp = 37;
     player.mp = 12;
+    g_tinvent->Add(MakeItem(RUNE_ICEBOLT));
     FramesUntilLoaded();
     EXPECT_EQ(player.hp, 37);
     EXPECT_EQ(player.mp, 12);
+    EXPECT_EQ(g_tinvent->ls_items.size(), 1u);
+}
+
+TEST_F(LevelBuilderTest, PickupsAndDoorsComeFromTheCellCodes) {
+    GridMap cells({"########", "#......#", "#......#", "########"});
+    cells.at(1, 1).o = 5;  // a vial and a horizontal split door on one cell
+    cells.at(1, 1).hi = 6;
+    cells.at(3, 2).o = 12;
+    cells.at(3, 2).e = 34;
+    cells.at(5, 2).o = 16;
+    cells.at(4, 1).hi = 7;
+    cells.at(4, 1).l = 8;
+    cells.at(6, 2).hi = 8;
+    cells.LoadInto(map, dir, "things.map");
+    testing::internal::CaptureStdout();
+    AdvanceBuild(s);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "HorizDoor added at (1,0,-1)\nHidden VertDoor added at (4,0,-1)\n"
+              "Hidden HorizDoor added at (6,0,-2)\n");
+
+    struct Expected {
+        int type;
+        float x, y, z;
+    };
+    // Vials in the middle of their cell, runes on its corner and a unit up, the key in
+    // the middle and a unit up.
+    const Expected pickups[] = {{5, 1.5f, 0, 0.5f}, {12, 3, 3, 2}, {16, 5.5f, 1, 1.5f}};
+    ASSERT_EQ(g_tpickups->ls_p.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const t_pickup* p = g_tpickups->ls_p[i];
+        EXPECT_EQ(p->type, pickups[i].type);
+        EXPECT_FLOAT_EQ(p->pos.x, pickups[i].x) << p->type;
+        EXPECT_FLOAT_EQ(p->pos.y, pickups[i].y) << p->type;
+        EXPECT_FLOAT_EQ(p->pos.z, pickups[i].z) << p->type;
+        EXPECT_EQ(p->sprite->image, Assets::GetImage(PickupImage(p->type)));
+    }
+
+    ASSERT_EQ(list_doors.size(), 3u);
+    const Door_Split& split = *list_doors[0];
+    EXPECT_EQ(split.type, 0);
+    EXPECT_TRUE(split.horizontal);
+    EXPECT_FLOAT_EQ(split.x, 1);
+    EXPECT_FLOAT_EQ(split.y, 3);
+    EXPECT_FLOAT_EQ(split.z, -1);
+    EXPECT_EQ(list_doors[1]->type, 1);
+    EXPECT_FALSE(list_doors[1]->horizontal);
+    EXPECT_FLOAT_EQ(list_doors[1]->lighting, 0.8f);
+    EXPECT_EQ(list_doors[2]->type, 1);
+    EXPECT_TRUE(list_doors[2]->horizontal);
+    // Built closed: the cells of every door are closed door cells.
+    for (auto cell : {std::make_pair(1, 1), std::make_pair(2, 1), std::make_pair(4, 1),
+                      std::make_pair(4, 0), std::make_pair(6, 2), std::make_pair(7, 2)})
+        EXPECT_EQ(map.mapdata[cell.second * map.width + cell.first].col, 2);
 }
 
 TEST_F(LevelBuilderTest, LastPlayerStartInScanOrderWinsEachIsReported) {
@@ -174,7 +247,6 @@ TEST_F(LevelBuilderTest, WithoutAStartThePlayerStaysAndTheProjectilesAreReplaced
     none.LoadInto(map, dir, "none.map");
     player.x = 7;
     player.z = -9;
-    g_tprojectiles = new tProjectiles;
     g_tprojectiles->Add(new t_projectile({}, {}, 1, 8, 0.2f, 60, nullptr));
     AdvanceBuild(s);
     EXPECT_TRUE(StandsOn(7, 9));

@@ -3,15 +3,22 @@
 // images a player needs registered.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "game/door_split.h"
 #include "game/input.h"
+#include "game/inventory.h"
+#include "game/item/pickup.h"
+#include "game/projectiles.h"
+#include "shell/shell.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
 #include "talmoor/engine/Image.h"
 #include "talmoor/engine/MXLMap.h"
+#include "talmoor/engine/Sprite.h"
 #include "test_util.h"
 
 // Keys and mouse as a test sets them; installed for the lifetime of the object.
@@ -100,9 +107,55 @@ private:
     Engine* engine_;
 };
 
-// A window of the test's own, for tests that draw: the window TestEngine left is closed and
-// the registry emptied first, since every engine registers its font anew. The test deletes
-// it and empties the registry again when done.
+// The pictures of pickups, items, bolts, doors and the inventory's count font.
+inline std::vector<std::string> ThingImageNames() {
+    return {"SPR_FLASK_HP",     "SPR_FLASK_MP",         "SPR_BOOST_ATKSPEED", "SPR_BOOST_ATK",
+            "SPR_BOOST_DEF",    "SPR_BOTTLE_HP",        "SPR_BOTTLE_MP",      "SPR_RUNE_ICEBOLT",
+            "SPR_RUNE_DARKBOLT", "SPR_RUNE_HEALING",    "SPR_RUNE_QUICKSILVER",
+            "SPR_RUNE_IRONSKIN", "SPR_GOLDKEY",         "SHOT_PLAYER_ICEBOLT",
+            "SHOT_PLAYER_DARKBOLT", "DOOR_SPLIT1",      "font_display"};
+}
+
+// As the first member of a fixture: the images are there before the members that need them.
+struct ThingImages : ScopedImages {
+    ThingImages() : ScopedImages(ThingImageNames()) {}
+};
+
+// Fresh, empty projectile and pickup lists, inventory and door list for one test; the
+// ones that were there come back afterwards.
+class ScopedWorld {
+public:
+    ScopedWorld()
+        : projectiles_(g_tprojectiles), pickups_(g_tpickups), inventory_(g_tinvent) {
+        g_tprojectiles = new tProjectiles;
+        g_tpickups = new tPickups;
+        g_tinvent = new tInventory;
+        doors_.swap(list_doors);
+    }
+    ~ScopedWorld() {
+        delete g_tprojectiles;
+        delete g_tpickups;
+        delete g_tinvent;
+        for (Door_Split* door : list_doors) delete door;
+        g_tprojectiles = projectiles_;
+        g_tpickups = pickups_;
+        g_tinvent = inventory_;
+        list_doors.swap(doors_);
+    }
+    ScopedWorld(const ScopedWorld&) = delete;
+    ScopedWorld& operator=(const ScopedWorld&) = delete;
+
+private:
+    ThingImages images_;  // first: it outlives the things
+    tProjectiles* projectiles_;
+    tPickups* pickups_;
+    tInventory* inventory_;
+    std::vector<Door_Split*> doors_;
+};
+
+// A window of the test's own, for tests that draw: the registry is emptied first, since
+// every engine registers its font anew. The test deletes it and empties the registry again
+// when done.
 inline Engine* FreshEngine() {
     delete Engine::g_engine;
     Assets::Destroy();
@@ -177,3 +230,10 @@ public:
 private:
     std::vector<std::string> old_;
 };
+
+// The status line as the next message finds it: empty and open to any message.
+inline void ClearStatusLine(Engine& engine) {
+    engine.st_message.clear();
+    engine.st_lifetime = 0;
+    engine.st_swapout = true;
+}

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "enemy_fixture.h"
+#include "game/door_hidden.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "play_fixture.h"
@@ -271,7 +272,7 @@ protected:
     ScopedChdir cd{dir.path()};
     MXLMap map;
     tPlayer player;
-    tProjectiles* savedProjectiles = g_tprojectiles;
+    ScopedWorld world;
     // Two levels told apart by their width.
     GridMap level0{{"#####", "#...#", "#####"}};
     GridMap level1{{"#######", "#.....#", "#.....#", "#######"}};
@@ -282,14 +283,9 @@ protected:
         level1.Write(dir.file("level1.map"));
         levels = std::make_unique<ScopedLevels>(
             std::vector<std::string>{dir.file("level0.map"), dir.file("level1.map")});
-        g_tprojectiles = new tProjectiles;
         current_map_index = 0;
     }
-    ~SaveGameTest() override {
-        delete g_tprojectiles;
-        g_tprojectiles = savedProjectiles;
-        current_map_index = 0;
-    }
+    ~SaveGameTest() override { current_map_index = 0; }
 
     bool Load() {
         testing::internal::CaptureStdout();  // the map loader's progress lines
@@ -610,6 +606,159 @@ TEST_F(SaveEnemiesTest, DamagedEnemyRecordsKeepTheEnemiesOnTheMap) {
     EXPECT_EQ(Slot(1).stand->CurrentIndex(), 5);  // its stand strip's last frame
     EXPECT_EQ(Slot(2).hp, 200);  // as made: no record
     EXPECT_TRUE(static_cast<EnemyAberrant&>(Slot(2)).dropkey);
+}
+
+// Level 1 with a hidden door across row 2 (first cell (3, 2), locked) and the cells of a
+// split door in column 5; the inventory, the doors and the pickups of a game in it.
+class SaveThingsTest : public SaveGameTest {
+protected:
+    const size_t kItems = 172;  // where the item count stands
+
+    SaveThingsTest() {
+        level1.at(3, 2).hi = 7;
+        level1.at(3, 2).lo = 1;
+        level1.at(3, 2).l = 7;
+        level1.at(3, 2).col = level1.at(3, 1).col = 2;
+        level1.at(5, 2).col = level1.at(5, 1).col = 2;
+        level1.Write(dir.file("level1.map"));
+    }
+
+    // Loads level 1 from a save of nothing, then fills the bag, the doors and the floor.
+    void Play() {
+        ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
+        ASSERT_TRUE(Load());
+        tInventoryItem* flasks = MakeItem(POTION_BOTTLE);
+        flasks->stack = 7;
+        for (tInventoryItem* item : {flasks, MakeItem(RUNE_HEALING), MakeItem(ITEM_GOLDKEY)})
+            g_tinvent->Add(item);
+        g_tinvent->c_index = 0;
+        ASSERT_EQ(list_doors.size(), 1u);  // the hidden door, made from the map
+        list_doors[0]->open = 3;
+        list_doors[0]->isOpen = true;
+        auto* split = new Door_Split(5, 3, -2);
+        split->open = 0.45f;
+        split->activated = true;
+        split->checkedLocked = true;  // unlocked with the key
+        split->t = 4;
+        split->lighting = 0.6f;
+        list_doors.push_back(split);
+        g_tpickups->Add(MakePickup(MXVector(1.5f, 0, 1.5f), 9));
+        g_tpickups->Add(MakePickup(MXVector(4, 1, 2), 16));
+    }
+    std::string Door(int type, float x, float y, float z, float lighting, float open,
+                     const std::string& flags, int t, const std::string& locks) {
+        return LE32(type) + LEF(x) + LEF(y) + LEF(z) + LEF(lighting) + LEF(open) + flags +
+               LE32(t) + locks;
+    }
+};
+
+TEST_F(SaveThingsTest, ItemsDoorsAndPickupsInTheFileLayoutAndBack) {
+    Play();
+    ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
+    const std::string file = ReadFile("save.dat");
+    const std::string items = LE32(3) + LE32(0) + LE32(7) + std::string(1, '\x01') + LE32(4) +
+                              LE32(1) + std::string(1, '\0') + LE32(7) + LE32(1) +
+                              std::string(1, '\0');
+    const std::string none(4, '\0');
+    // A hidden door's record holds its kind and the values of a new door.
+    const std::string doors =
+        LE32(2) + Door(1, 0, 0, 0, 0.5f, 0, none, 0, std::string(2, '\0')) +
+        Door(0, 5, 3, -2, 0.6f, 0.45f, std::string("\0\x01\0\x01", 4), 4, std::string(2, '\0'));
+    const std::string pickups = LE32(2) + LEF(1.5f) + LEF(0) + LEF(1.5f) + LE32(9) + LEF(4) +
+                                LEF(1) + LEF(2) + LE32(16);
+    ASSERT_EQ(file.size(), 188u + 9 * 3 + 34 * 2 + 16 * 2);
+    EXPECT_EQ(file.substr(kItems, items.size()), items);
+    EXPECT_EQ(file.substr(kItems + items.size(), doors.size()), doors);
+    EXPECT_EQ(file.substr(kItems + items.size() + doors.size(), pickups.size()), pickups);
+
+    // Everything changes, then the load brings the saved game back.
+    g_tinvent->Clear();
+    g_tinvent->Add(MakeItem(RUNE_ICEBOLT));
+    DeleteDoors();
+    for (t_pickup* p : g_tpickups->ls_p) p->dead = 1;
+    g_tpickups->Update(map);
+    map.mapdata[2 * map.width + 3].lo = 0;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(SaveGameManager::Game_Load(0, map, player));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Map Dimensions: 7x4\nHidden VertDoor added at (3,0,-2)\n");
+
+    std::vector<std::string> names;
+    for (const tInventoryItem* item : g_tinvent->ls_items) names.push_back(item->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Health Flask +25", "Rune of Healing", "Golden Key"}));
+    EXPECT_EQ(g_tinvent->ls_items[0]->stack, 7);
+    EXPECT_TRUE(g_tinvent->ls_items[0]->canstack);
+    EXPECT_EQ(g_tinvent->c_index, 2);  // the last one added
+
+    ASSERT_EQ(list_doors.size(), 2u);  // the split door first, then the hidden one
+    const Door_Split& split = *list_doors[0];
+    EXPECT_EQ(split.type, 0);
+    EXPECT_EQ(split.x, 5);
+    EXPECT_EQ(split.z, -2);
+    EXPECT_EQ(split.open, 0.45f);
+    EXPECT_TRUE(split.activated);
+    EXPECT_TRUE(split.checkedLocked);
+    EXPECT_FALSE(split.lockedGold);
+    EXPECT_EQ(split.t, 4);
+    EXPECT_EQ(split.lighting, 0.6f);
+    const Door_Split& hidden = *list_doors[1];
+    EXPECT_EQ(hidden.type, 1);
+    EXPECT_FALSE(hidden.isOpen);  // closed again
+    EXPECT_EQ(hidden.open, 0);
+    EXPECT_EQ(hidden.x, 3);
+    EXPECT_FLOAT_EQ(hidden.lighting, 0.7f);
+    EXPECT_EQ(map.mapdata[2 * map.width + 3].lo, 1);  // its lock is back from the map
+
+    ASSERT_EQ(g_tpickups->ls_p.size(), 2u);
+    EXPECT_EQ(g_tpickups->ls_p[0]->type, 9);
+    EXPECT_EQ(g_tpickups->ls_p[1]->pos.x, 4);
+    EXPECT_EQ(g_tpickups->ls_p[1]->type, 16);
+    EXPECT_EQ(g_tpickups->ls_p[1]->sprite->image, Assets::GetImage("SPR_GOLDKEY"));
+}
+
+// Records of items, doors and pickups that no game writes: each is skipped or held to what
+// the game can use, and the records after it are read as usual.
+TEST_F(SaveThingsTest, DamagedItemDoorAndPickupRecords) {
+    ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
+    std::string file = ReadFile("save.dat").substr(0, kItems);
+    auto item = [](int type, int stack, char canstack) {
+        return LE32(type) + LE32(stack) + std::string(1, canstack);
+    };
+    file += LE32(7) + item(8, 1, 0) + item(-1, 1, 0) + item(POTION_BOTTLE, 0, 1) +
+            item(MAGIC_BOTTLE, 99, 1) + item(RUNE_HEALING, 5, 1) + item(ITEM_GOLDKEY, 1, 0) +
+            item(ITEM_GOLDKEY, 1, 0);  // a second key: refused, and freed
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::string flags(4, '\0'), locks(2, '\0');
+    file += LE32(4) + Door(0, nan, 3, -2, 0.5f, 0, flags, 1, locks) +
+            Door(1, 2, 3, -1, 0.5f, 0, flags, 1, locks) +
+            Door(0, 1e30f, 3, -2, 0.5f, 7, flags, 1000, locks) +  // far off the grid
+            Door(0, 5, 3, -2, 0.5f, -1, std::string("\0\0\x05\0", 4), -3, locks);
+    file += LE32(3) + LEF(1) + LEF(0) + LEF(1) + LE32(10) + LEF(nan) + LEF(0) + LEF(1) +
+            LE32(3) + LEF(2) + LEF(0) + LEF(2) + LE32(4);
+    file += LE32(0);
+    WriteFile("save.dat", file);
+    ASSERT_TRUE(Load());
+
+    ASSERT_EQ(g_tinvent->ls_items.size(), 4u);
+    EXPECT_EQ(g_tinvent->ls_items[0]->stack, 1);   // a stack of 0 holds one
+    EXPECT_EQ(g_tinvent->ls_items[1]->stack, 10);  // 99 is more than a stack holds
+    EXPECT_EQ(g_tinvent->ls_items[2]->stack, 1);   // healing runes do not stack
+    EXPECT_FALSE(g_tinvent->ls_items[2]->canstack);
+    EXPECT_EQ(g_tinvent->ls_items[3]->name, "Golden Key");
+
+    ASSERT_EQ(list_doors.size(), 3u);  // two split doors, then the hidden one of the map
+    EXPECT_EQ(list_doors[0]->x, 1e30f);
+    EXPECT_EQ(list_doors[0]->open, 0.9f);
+    EXPECT_EQ(list_doors[1]->open, 0);
+    EXPECT_TRUE(list_doors[1]->isOpen);
+    EXPECT_EQ(list_doors[2]->type, 1);
+    // Their frames touch nothing outside the grid.
+    for (int frame = 0; frame < 3; ++frame)
+        for (Door_Split* door : list_doors) door->Update(map, player);
+    EXPECT_EQ(map.mapdata[2 * map.width + 5].col, 0);  // the open door holds its cells open
+
+    ASSERT_EQ(g_tpickups->ls_p.size(), 1u);
+    EXPECT_EQ(g_tpickups->ls_p[0]->type, 4);
 }
 
 }  // namespace

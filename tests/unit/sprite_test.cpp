@@ -17,6 +17,9 @@ protected:
         ASSERT_TRUE(img.saveToFile(path));
         Assets::AddImage(path, ident);
     }
+    // From an empty registry: the play tests leave their pictures ("terrain" among them)
+    // registered for the whole run.
+    void SetUp() override { Assets::Destroy(); }
     void TearDown() override { Assets::Destroy(); }
     TempDir dir;
     ScopedChdir cd{dir.path()};

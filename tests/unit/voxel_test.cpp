@@ -69,17 +69,22 @@ TEST(VoxelBox, FacesLieOnTheirPlanesWithTheirNormals) {
     }
 }
 
-TEST(VoxelBox, TextureOnceOnTopAndBottomAndOncePerUnitDownTheSides) {
+TEST(VoxelBox, TextureOnceOnTopAndBottomAndOncePerUnitDownTheSidesUnlessStretched) {
     struct Case {
         TexRect tex;
         float height;
+        bool stretched;  // the sides show the texture once, as on a door leaf
     };
-    const Case cases[] = {{kWhole, 4}, {{0.25f, 0, 0.5f, 1}, 10}, {kWhole, 0}};
+    const Case cases[] = {{kWhole, 4, false},
+                          {{0.25f, 0, 0.5f, 1}, 10, false},
+                          {kWhole, 0, false},
+                          {kWhole, 3, true},
+                          {{0.25f, 0, 0.5f, 1}, 3, true}};
     for (const Case& c : cases) {
-        auto box = Voxel::Box(0, 0, 0, c.height, c.tex);
+        auto box = Voxel::Box(0, 0, 0, c.height, c.tex, c.stretched);
         const TexRect& t = c.tex;
         for (int f = 0; f < 6; ++f) {
-            float bottom = f < 2 ? t.Bottom : c.height;
+            float bottom = f < 2 || c.stretched ? t.Bottom : c.height;
             const float want[4][2] = {
                 {t.Left, t.Top}, {t.Right, t.Top}, {t.Right, bottom}, {t.Left, bottom}};
             for (int k = 0; k < 4; ++k) {

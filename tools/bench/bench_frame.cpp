@@ -8,7 +8,8 @@
 // Every level of the asset list is built as the game builds it. The player stands on the
 // start cell, on the open cell nearest the level's middle and on the open cell farthest
 // from the start, looking along the four axes; a grunt and a gargoyle stand ahead, bolts
-// hang in the air before them (the level's own actors are cleared away). In each
+// hang in the air before them over a flask and the golden key (the level's own actors and
+// pickups are cleared away; its doors stay, closed), and the inventory holds a flask. In each
 // view the ways of drawing take turns frame by frame (so a busy machine slows them alike),
 // and each prints its median time (drawing, present and glFinish) and the fragments its
 // frame gives (GL_SAMPLES_PASSED):
@@ -47,7 +48,10 @@
 #include "game/enemy.h"
 #include "game/enemy_chasers.h"
 #include "game/grid.h"
+#include "game/door_split.h"
 #include "game/input.h"
+#include "game/inventory.h"
+#include "game/item/pickup.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "game/render.h"
@@ -193,13 +197,16 @@ class Bench {
         for (size_t i = 0; i < enemyCells_.size(); ++i) g_elist[i]->pos = enemyCells_[i];
     }
 
-    // Instead of the level's own actors, a grunt and a gargoyle standing ahead and bolts
-    // hanging in the air before them, in the open cells there.
+    // Instead of the level's own actors and pickups, a grunt and a gargoyle standing ahead
+    // and bolts hanging in the air before them over a flask and the golden key, in the open
+    // cells there.
     void PlaceActors() {
         clearEnemyList();
         enemyCells_.clear();
         delete g_tprojectiles;
         g_tprojectiles = new tProjectiles;
+        delete g_tpickups;
+        g_tpickups = new tPickups;
         for (float d : {2.0f, 3.0f, 4.0f, 5.0f}) {
             const float x = player_.x + 0.5f + d * player_.pvx;
             const float row = -(player_.z + 0.5f + d * player_.pvz);
@@ -216,6 +223,7 @@ class Bench {
                 else
                     addEnemy(new EnemyGargoyle(at.x, at.y, at.z));
             } else {
+                g_tpickups->Add(MakePickup(MXVector(x, feet, row), d == 2.0f ? 3 : 16));
                 g_tprojectiles->Add(new t_projectile(MXVector(x, feet + 1.5f, row), MXVector(), 0,
                                                      10, 0.2f, 1 << 30,
                                                      new Sprite("SHOT_PLAYER_ICEBOLT", 3)));
@@ -260,13 +268,16 @@ class Bench {
         World(way);
         player_.SetViewPoint();
         RenderEnemies(&player_);
-        if (g_tprojectiles) g_tprojectiles->Render();
+        for (Door_Split* door : list_doors) door->Render();
+        g_tprojectiles->Render();
+        g_tpickups->Render();
         engine.go2D();
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_LIGHTING);
         player_.RenderWeapon();
         s_.spr_crosshair->Draw(315, 195);
         DrawHudStrip(*s_.spr_hud);
+        g_tinvent->Draw();
         if (way.clearFade) DrawOverlay(0, 0, 0, 0);
         engine.Render();
     }
@@ -390,6 +401,7 @@ int main(int argc, char** argv) {
     std::printf("%s, LP_NUM_THREADS=%s, %d frames per figure\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 std::getenv("LP_NUM_THREADS"), frames);
+    g_tinvent->Add(MakeItem(POTION_BOTTLE));
     Bench bench(s);
     std::vector<std::string> names{"bare frame", "empty frame"};
     for (const Way& w : kWays) names.push_back(w.name);
@@ -430,8 +442,9 @@ int main(int argc, char** argv) {
                 }
                 std::printf("\n");
             };
-            std::printf("view %s at (%d, %d), %d enemies, %zu bolts\n", view.name.c_str(),
-                        view.col, view.row, g_ecount, g_tprojectiles->ls_p.size());
+            std::printf("view %s at (%d, %d), %d enemies, %zu bolts, %zu pickups, %zu doors\n",
+                        view.name.c_str(), view.col, view.row, g_ecount,
+                        g_tprojectiles->ls_p.size(), g_tpickups->ls_p.size(), list_doors.size());
             row("wall ms", [&](size_t k) { return t.wall[k]; }, wall);
             row("cpu ms", [&](size_t k) { return t.cpu[k]; }, cpu);
             row("shaded M", [&](size_t k) { return f[k].first / 1e6; }, shaded);

@@ -1,0 +1,17 @@
+#pragma once
+#include "game/door_split.h"
+
+// A door that looks like a stretch of the wall of its lintel cell and sinks 3 units into
+// the floor. Its cells open only once it has sunk all the way.
+class Door_Hidden : public Door_Split {
+public:
+    // Needs the image "DOOR_SPLIT1" registered, though the blocks show the lintel's image.
+    Door_Hidden(float x, float y, float z);
+
+    void Render() override;
+};
+
+// The door a map cell's hi code asks for at (ix, e - 29, -iy) with the cell's light: 5 and
+// 6 a split door, 7 and 8 a hidden door, vertical and horizontal; nullptr for any other
+// code. Says on standard output where it was added.
+Door_Split* NewDoorForCell(const _TSTile& cell, int ix, int iy);

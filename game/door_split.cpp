@@ -1,0 +1,129 @@
+#include "game/door_split.h"
+
+#include <cmath>
+
+#include "engine_ext/voxel.h"
+#include "game/grid.h"
+#include "game/input.h"
+#include "game/inventory.h"
+#include "game/player.h"
+#include "talmoor/engine/Assets.h"
+#include "talmoor/engine/Engine.h"
+#include "talmoor/engine/MXLMap.h"
+#include "talmoor/engine/Sprite.h"
+
+namespace {
+
+const float kReachSQR = 4.0f;
+const float kStep = 0.05f;  // movement per frame, either way
+
+}  // namespace
+
+Door_Split::Door_Split(float ax, float ay, float az)
+    : x(ax), y(ay), z(az), spr_door(new Sprite("DOOR_SPLIT1", 1)) {}
+
+Door_Split::~Door_Split() { delete spr_door; }
+
+_TSTile* Door_Split::FirstCell(MXLMap& map) const {
+    return CellAt(map, TruncToInt(std::fabs(x)), TruncToInt(std::fabs(z)));
+}
+
+_TSTile* Door_Split::SecondCell(MXLMap& map) const {
+    const int c = TruncToInt(std::fabs(x)), r = TruncToInt(std::fabs(z));
+    return horizontal ? CellAt(map, c + 1, r) : CellAt(map, c, r - 1);
+}
+
+_TSTile* Door_Split::LintelCell(MXLMap& map) const {
+    const int c = TruncToInt(std::fabs(x)), r = TruncToInt(std::fabs(z));
+    return horizontal ? CellAt(map, c - 1, r) : CellAt(map, c, r + 1);
+}
+
+void Door_Split::SetCells(MXLMap& map, int kind) {
+    for (_TSTile* cell : {FirstCell(map), SecondCell(map)})
+        if (cell) cell->col = kind;
+}
+
+void Door_Split::CloseCells(MXLMap& map) { SetCells(map, 2); }
+
+void Door_Split::Update(MXLMap& map, tPlayer& player) {
+    const float dx = x - player.x;
+    const float dz = z - player.z;
+    const float d2 = dx * dx + dz * dz;
+
+    if (const _TSTile* lintel = LintelCell(map)) t = lintel->t;
+    // The lock is decided once, from the flag as the map holds it; the flag itself stays,
+    // so a door built again on the cell is locked again.
+    if (!checkedLocked) {
+        const _TSTile* first = FirstCell(map);
+        if (first && first->lo == 1) {
+            lockedGold = true;
+            checkedLocked = true;
+        }
+    }
+    if (isOpen && holdsCellsOpen) SetCells(map, 0);
+
+    if (d2 <= kReachSQR && KeyDown(sf::Keyboard::Space)) {
+        const bool inView = player.PointInView(x, z);
+        // The key works on a door out of view too.
+        const tInventoryItem* selected = g_tinvent ? g_tinvent->Selected() : nullptr;
+        if (lockedGold && selected && selected->type == ITEM_GOLDKEY) {
+            g_tinvent->Use(false, true);
+            lockedGold = false;
+            Engine::GetEngine().SetSTMessage("You unlocked the door...", 100, true, false);
+        }
+        if (!activated && lockedGold) {
+            Engine::GetEngine().SetSTMessage("You need the Golden key to unlock this door...",
+                                             200, true, false);
+            Assets::PlaySound(9);
+            return;
+        }
+        if (!activated && inView) activated = true;
+    }
+
+    if (!activated) return;
+    if (isOpen) {
+        if (open > 0) {
+            open -= kStep;
+        } else {
+            open = 0;
+            SetCells(map, 2);
+            isOpen = false;
+            activated = false;
+        }
+    } else {
+        if (open < limit) {
+            open += kStep;
+        } else {
+            open = limit;
+            SetCells(map, 0);
+            isOpen = true;
+            activated = false;
+        }
+    }
+}
+
+void Door_Split::DrawLintel(Voxel& box) const {
+    box.Draw(x, y + 3, -z, t, 3);
+    if (horizontal)
+        box.Draw(x + 1, y + 3, -z, t, 3);
+    else
+        box.Draw(x, y + 3, -z - 1, t, 3);
+}
+
+void Door_Split::Render() {
+    Voxel box;
+    DrawLintel(box);
+
+    // Each leaf is a 1 by 3 by 1 block shifted 0.2 across the door's axis; the leaves
+    // slide apart along the axis, each toward its own end.
+    box.SetBlend(lighting, lighting, lighting);
+    box.SetBaseLighting(1);
+    const float top = y;
+    if (horizontal) {
+        box.DrawStretched(x - open, top, -(z + 0.2f), spr_door, 3);
+        box.DrawStretched(x + 1 + open, top, -(z + 0.2f), spr_door, 3);
+    } else {
+        box.DrawStretched(x - 0.2f, top, -(z - open), spr_door, 3);
+        box.DrawStretched(x - 0.2f, top, -(z + 1 + open), spr_door, 3);
+    }
+}
