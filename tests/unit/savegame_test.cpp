@@ -760,10 +760,13 @@ TEST_F(SaveThingsTest, DamagedItemDoorAndPickupRecords) {
             item(ITEM_GOLDKEY, 1, 0);  // a second key: refused, and freed
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::string flags(4, '\0'), locks(2, '\0');
-    file += LE32(4) + Door(0, nan, 3, -2, 0.5f, 0, flags, 1, locks) +
+    file += LE32(6) + Door(0, nan, 3, -2, 0.5f, 0, flags, 1, locks) +
             Door(1, 2, 3, -1, 0.5f, 0, flags, 1, locks) +
             Door(0, 1e30f, 3, -2, 0.5f, 7, flags, 1000, locks) +  // far off the grid
-            Door(0, 5, 3, -2, 0.5f, -1, std::string("\0\0\x05\0", 4), -3, locks);
+            Door(0, 5, 3, -2, 0.5f, -1, std::string("\0\0\x05\0", 4), -3, locks) +
+            // at the end of the int range, a cell to the east and one to the south
+            Door(0, 3e9f, 3, -2, 0.5f, 0, std::string("\x01\0\0\0", 4), 1, locks) +
+            Door(0, 1, 3, -3e9f, 0.5f, 0, flags, 1, locks);
     file += LE32(5) + LEF(1) + LEF(0) + LEF(1) + LE32(10) + LEF(nan) + LEF(0) + LEF(1) +
             LE32(3) + LEF(1) + LEF(0) + LEF(1) + LE32(17) + LEF(1) + LEF(0) + LEF(1) +
             LE32(0x80000000u) + LEF(2) + LEF(0) + LEF(2) + LE32(4);
@@ -778,12 +781,12 @@ TEST_F(SaveThingsTest, DamagedItemDoorAndPickupRecords) {
     EXPECT_FALSE(g_tinvent->ls_items[2]->canstack);
     EXPECT_EQ(g_tinvent->ls_items[3]->name, "Golden Key");
 
-    ASSERT_EQ(list_doors.size(), 3u);  // two split doors, then the hidden one of the map
+    ASSERT_EQ(list_doors.size(), 5u);  // four split doors, then the hidden one of the map
     EXPECT_EQ(list_doors[0]->x, 1e30f);
     EXPECT_EQ(list_doors[0]->open, 0.9f);
     EXPECT_EQ(list_doors[1]->open, 0);
     EXPECT_TRUE(list_doors[1]->isOpen);
-    EXPECT_EQ(list_doors[2]->type, 1);
+    EXPECT_EQ(list_doors[4]->type, 1);
     // Their frames touch nothing outside the grid.
     for (int frame = 0; frame < 3; ++frame)
         for (Door_Split* door : list_doors) door->Update(map, player);
