@@ -5,6 +5,7 @@
 
 #include "engine_ext/voxel.h"
 #include "game/door_split.h"
+#include "game/grid.h"
 #include "game/input.h"
 #include "game/inventory.h"
 #include "game/item/pickup.h"
@@ -129,8 +130,8 @@ void InGameView(ShellState& s) {
     if (g_tinvent) g_tinvent->Draw();
 
     // The map's trigger regions learn the player's cell.
-    const int icx = static_cast<int>(std::floor(player.x + 0.5f));
-    const int icy = static_cast<int>(std::floor(0.5f - player.z));
+    const int icx = TruncToInt(std::floor(player.x + 0.5f));
+    const int icy = TruncToInt(std::floor(0.5f - player.z));
     map.UpdateEffectors(icx, icy, false);
 
     if (!map.isLoaded) LevelBuilder(s);
