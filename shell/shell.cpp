@@ -45,8 +45,6 @@ void CopySettingsToAssets() {
     Assets::sound = global_config.sound;
 }
 
-namespace {
-
 void StartUp(ShellState& s) {
     GameLog::Initialize();
     lout.open("log.txt");
@@ -129,6 +127,8 @@ void StartUp(ShellState& s) {
     s.engine->ff_alpha = 1.0f;
 }
 
+namespace {
+
 void RunFrame(ShellState& s) {
     glClearColor(0, 0, 0, 1);
     s.engine->Update();
@@ -171,6 +171,8 @@ int EndOnError() {
     return 1;
 }
 
+}  // namespace
+
 void ShutDown(ShellState& s) {
     delete s.engine;
     s.engine = nullptr;
@@ -197,8 +199,6 @@ void ShutDown(ShellState& s) {
     delete s.spr_hud;
     delete s.player;
 }
-
-}  // namespace
 
 int RunGame() {
     ShellState s;

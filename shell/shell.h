@@ -56,6 +56,12 @@ void DeleteDoors();
 // Copies the settings' switches and volumes into the asset registry.
 void CopySettingsToAssets();
 
+// Start-up: the settings, the window, the assets, the map of level 0 (built by the first
+// in-game frame), the OpenGL state, the player; the fade overlay fully black for the intro.
+void StartUp(ShellState& s);
+// The orderly shut-down: releases what StartUp made and writes the settings back.
+void ShutDown(ShellState& s);
+
 // Start-up, the frame loop and the orderly shut-down; returns 0. An error that ends the
 // program returns 1 after its report, without the orderly shut-down.
 int RunGame();
