@@ -1,21 +1,10 @@
 #include "engine_ext/voxel.h"
 
+#include <algorithm>
+
 #include "talmoor/Exception.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Image.h"
-
-namespace {
-const TexRect kWholeImage{0, 0, 1, 1};
-
-// A failed image lookup has been reported already; the box takes whatever texture is bound.
-template <typename Bind>
-void bindGuarded(Bind bind) {
-    try {
-        bind();
-    } catch (const Exception&) {
-    }
-}
-}  // namespace
 
 Voxel::Voxel() : g_tset(new Tileset("terrain")) {
     g_tset->Setup(16, 16);
@@ -35,67 +24,140 @@ void Voxel::SetBlend(float r, float g, float b) {
 void Voxel::SetBaseLighting(float base) { lbase = base; }
 
 void Voxel::Draw(float x, float y, float z, const std::string& tex, float height) {
-    bindGuarded([&] { Assets::GetImage(tex)->Bind(); });
-    Submit(x, y, z, height, kWholeImage);
+    BoxTexture t;
+    t.name = tex.c_str();
+    Draw(x, y, z, t, height);
 }
 
 void Voxel::Draw(float x, float y, float z, Sprite* spr, float height) {
-    bindGuarded([&] { spr->Bind(); });
-    Submit(x, y, z, height, spr->Pick());
+    BoxTexture t;
+    t.sprite = spr;
+    Draw(x, y, z, t, height);
 }
 
 void Voxel::Draw(float x, float y, float z, int t, float height) {
-    bindGuarded([&] { Assets::GetImageByIndex(t)->Bind(); });
-    Submit(x, y, z, height, kWholeImage);
+    BoxTexture tex;
+    tex.index = t;
+    Draw(x, y, z, tex, height);
+}
+
+void Voxel::Draw(float x, float y, float z, const BoxTexture& tex, float height,
+                 bool stretched) {
+    Image* image = Lookup(tex);
+    const TexRect frame = Frame(tex);
+    Batch batch(*this);
+    for (int f = 0; f < kFaces; ++f)
+        batch.Add(image, br, bg, bb,
+                  BoxFace(x, y, z, height, frame, Face(f), y - height, y, stretched));
+}
+
+Image* Voxel::Lookup(const BoxTexture& tex) {
+    if (tex.sprite) return tex.sprite->image;
+    try {
+        return tex.name ? Assets::GetImage(tex.name) : Assets::GetImageByIndex(tex.index);
+    } catch (const Exception&) {
+        // Reported already; the box takes whatever texture is bound.
+        return nullptr;
+    }
+}
+
+Image* Voxel::Find(const BoxTexture& tex) {
+    if (tex.sprite) return tex.sprite->image;
+    return tex.name ? Assets::FindImage(tex.name) : Assets::GetImageByIndex(tex.index);
+}
+
+TexRect Voxel::Frame(const BoxTexture& tex) {
+    return tex.sprite ? tex.sprite->Pick() : TexRect{0, 0, 1, 1};
 }
 
 void Voxel::DrawStretched(float x, float y, float z, Sprite* spr, float height) {
-    bindGuarded([&] { spr->Bind(); });
-    Submit(x, y, z, height, spr->Pick(), true);
+    BoxTexture t;
+    t.sprite = spr;
+    Draw(x, y, z, t, height, true);
 }
 
 std::array<Voxel::Vertex, 24> Voxel::Box(float x, float y, float z, float height,
                                          const TexRect& tex, bool stretched) {
-    const float X = x, X1 = x + 1, Y = y, B = y - height, Z = -z, Z1 = -z + 1;
-    const float L = tex.Left, T = tex.Top, R = tex.Right, Bo = tex.Bottom;
-    struct Face {
-        float nx, ny, nz;
-        float corner[4][3];
-        bool side;
-    };
-    const Face faces[6] = {
-        {0, 1, 0, {{X, Y, Z}, {X1, Y, Z}, {X1, Y, Z1}, {X, Y, Z1}}, false},
-        {0, 1, 0, {{X, B, Z}, {X1, B, Z}, {X1, B, Z1}, {X, B, Z1}}, false},
-        {1, 0, 0, {{X1, Y, Z1}, {X1, Y, Z}, {X1, B, Z}, {X1, B, Z1}}, true},
-        {-1, 0, 0, {{X, Y, Z}, {X, Y, Z1}, {X, B, Z1}, {X, B, Z}}, true},
-        {0, 0, 1, {{X, Y, Z1}, {X1, Y, Z1}, {X1, B, Z1}, {X, B, Z1}}, true},
-        {0, 0, -1, {{X1, Y, Z}, {X, Y, Z}, {X, B, Z}, {X1, B, Z}}, true},
-    };
     std::array<Vertex, 24> out{};
-    for (int f = 0; f < 6; ++f) {
-        const Face& face = faces[f];
-        const float bottom = face.side && !stretched ? height : Bo;
-        const float st[4][2] = {{L, T}, {R, T}, {R, bottom}, {L, bottom}};
-        for (int k = 0; k < 4; ++k) {
-            out[f * 4 + k] = {face.corner[k][0], face.corner[k][1], face.corner[k][2], face.nx,
-                              face.ny,           face.nz,           st[k][0],          st[k][1]};
-        }
+    for (int f = 0; f < kFaces; ++f) {
+        const Quad q = BoxFace(x, y, z, height, tex, Face(f), y - height, y, stretched);
+        std::copy(q.begin(), q.end(), out.begin() + f * 4);
     }
     return out;
 }
 
-void Voxel::Submit(float x, float y, float z, float height, const TexRect& tex,
-                   bool stretched) {
-    glColor4f(lbase * br, lbase * bg, lbase * bb, 1.0f);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glBegin(GL_QUADS);
-    for (const Vertex& v : Box(x, y, z, height, tex, stretched)) {
-        glNormal3f(v.nx, v.ny, v.nz);
-        glTexCoord2f(v.s, v.t);
-        glVertex3f(v.x, v.y, v.z);
+Voxel::Quad Voxel::BoxFace(float x, float y, float z, float height, const TexRect& tex,
+                           Face face, float from, float to, bool stretched) {
+    const float X = x, Z = -z;
+    const float L = tex.Left, T = tex.Top, R = tex.Right;
+    if (face == kTop || face == kBottom) {
+        const float h = face == kTop ? y : y - height;
+        const float X1 = x + 1, Z1 = -z + 1;
+        // The bottom takes the top's upward normal.
+        return {{{X, h, Z, 0, 1, 0, L, T},
+                 {X1, h, Z, 0, 1, 0, R, T},
+                 {X1, h, Z1, 0, 1, 0, R, tex.Bottom},
+                 {X, h, Z1, 0, 1, 0, L, tex.Bottom}}};
     }
-    glEnd();
+    // Down a side the texture runs from T at the top to `height` at the bottom (to the
+    // frame's bottom edge when stretched); the top and bottom of the whole side take those
+    // exactly, so an uncut side is the side of Box.
+    const float end = stretched ? tex.Bottom : height;
+    auto along = [&](float h) {
+        if (h == y) return T;
+        if (h == y - height) return end;
+        return T + (y - h) * ((end - T) / height);
+    };
+    struct Side {
+        float nx, nz;
+        float ax, az, bx, bz;  // offsets of the first and second corner along the top edge
+    };
+    static const Side sides[4] = {
+        {1, 0, 1, 1, 1, 0},   // x + 1: from z + 1 to z
+        {-1, 0, 0, 0, 0, 1},  // x: from z to z + 1
+        {0, 1, 0, 1, 1, 1},   // z + 1: from x to x + 1
+        {0, -1, 1, 0, 0, 0},  // z: from x + 1 to x
+    };
+    const Side& s = sides[face - kSideX1];
+    const float ax = X + s.ax, az = Z + s.az, bx = X + s.bx, bz = Z + s.bz;
+    const float st = along(to), sb = along(from);
+    return {{{ax, to, az, s.nx, 0, s.nz, L, st},
+             {bx, to, bz, s.nx, 0, s.nz, R, st},
+             {bx, from, bz, s.nx, 0, s.nz, R, sb},
+             {ax, from, az, s.nx, 0, s.nz, L, sb}}};
+}
+
+Voxel::Batch::~Batch() {
+    if (open_) glEnd();
+}
+
+void Voxel::Batch::Add(Image* image, float r, float g, float b, const Quad& quad) {
+    const bool newImage = image && image != bound_;
+    r *= v_.lbase;
+    g *= v_.lbase;
+    b *= v_.lbase;
+    // The colour is set outside a batch, one colour for all its corners: given per
+    // corner, the rasteriser may round the shades differently.
+    if (!open_ || newImage || r != r_ || g != g_ || b != b_) {
+        if (open_) glEnd();
+        if (newImage) {
+            image->Bind();
+            bound_ = image;
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        r_ = r;
+        g_ = g;
+        b_ = b;
+        glColor4f(r, g, b, 1.0f);
+        glBegin(GL_QUADS);
+        open_ = true;
+    }
+    for (const Vertex& c : quad) {
+        glNormal3f(c.nx, c.ny, c.nz);
+        glTexCoord2f(c.s, c.t);
+        glVertex3f(c.x, c.y, c.z);
+    }
 }
 
 void Voxel::TrueDraw(float x, float y, float z, float r, float g, float b) {

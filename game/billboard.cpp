@@ -30,3 +30,9 @@ void DrawFacingSquare(Sprite& sprite, const MXVector& centre) {
     glVertex3dv((centre + (right + up) * 0.5f).v().data());
     glEnd();
 }
+
+Billboard::Billboard(const MXVector& position) : pos(position), spr(new Sprite("ENM_GRUNT", 1)) {
+    spr->SetSpeed(0).SetFrame(0);
+}
+
+Billboard::~Billboard() { delete spr; }

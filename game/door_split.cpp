@@ -24,18 +24,21 @@ Door_Split::Door_Split(float ax, float ay, float az)
 
 Door_Split::~Door_Split() { delete spr_door; }
 
-_TSTile* Door_Split::FirstCell(MXLMap& map) const {
-    return CellAt(map, TruncToInt(std::fabs(x)), TruncToInt(std::fabs(z)));
+// The cell `dc` columns and `dr` rows from the first cell, counted before the int range
+// is left: a door far off the grid (from a damaged save) names cells far off it.
+_TSTile* Door_Split::CellFromFirst(MXLMap& map, int dc, int dr) const {
+    return CellAt(map, TruncToInt(std::floor(std::fabs(static_cast<double>(x)) + dc)),
+                  TruncToInt(std::floor(std::fabs(static_cast<double>(z)) + dr)));
 }
 
+_TSTile* Door_Split::FirstCell(MXLMap& map) const { return CellFromFirst(map, 0, 0); }
+
 _TSTile* Door_Split::SecondCell(MXLMap& map) const {
-    const int c = TruncToInt(std::fabs(x)), r = TruncToInt(std::fabs(z));
-    return horizontal ? CellAt(map, c + 1, r) : CellAt(map, c, r - 1);
+    return horizontal ? CellFromFirst(map, 1, 0) : CellFromFirst(map, 0, -1);
 }
 
 _TSTile* Door_Split::LintelCell(MXLMap& map) const {
-    const int c = TruncToInt(std::fabs(x)), r = TruncToInt(std::fabs(z));
-    return horizontal ? CellAt(map, c - 1, r) : CellAt(map, c, r + 1);
+    return horizontal ? CellFromFirst(map, -1, 0) : CellFromFirst(map, 0, 1);
 }
 
 void Door_Split::SetCells(MXLMap& map, int kind) {

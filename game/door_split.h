@@ -51,6 +51,7 @@ protected:
     // saved game opens its cells that way).
     bool holdsCellsOpen = true;
 
+    _TSTile* CellFromFirst(MXLMap& map, int dc, int dr) const;
     _TSTile* FirstCell(MXLMap& map) const;
     _TSTile* SecondCell(MXLMap& map) const;
     _TSTile* LintelCell(MXLMap& map) const;

@@ -176,7 +176,7 @@ void Enemy::RestIfLoadedDead() {
 
 void Enemy::Render(tPlayer* p) { DrawQuad(p, 1.5f, 1); }
 
-void Enemy::DrawQuad(tPlayer* p, float size, float tall) {
+void Enemy::DrawQuad(tPlayer* p, float size, float tall, bool turned) {
     spr->Step();
     spr->Bind();
     const TexRect t = spr->Pick();
@@ -186,9 +186,11 @@ void Enemy::DrawQuad(tPlayer* p, float size, float tall) {
     MXVector up(m[1], m[5], m[9]);
     MXVector right(m[0], m[4], m[8]);
     const MXVector point(pos.x + 0.5f, pos.y + size * tall, 0.5f - pos.z);
-    up.Normalize();
+    if (!turned) {
+        up.Normalize();
+        right.Normalize();
+    }
     up.y *= tall;
-    right.Normalize();
 
     glDisable(GL_LIGHTING);
     glEnable(GL_COLOR_MATERIAL);
@@ -197,8 +199,12 @@ void Enemy::DrawQuad(tPlayer* p, float size, float tall) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0);
-    glLoadIdentity();
-    if (p) p->SetViewPoint();
+    if (turned) {
+        glRotatef(rotation, 0, 1, 0);
+    } else {
+        glLoadIdentity();
+        if (p) p->SetViewPoint();
+    }
 
     glBegin(GL_TRIANGLE_STRIP);
     glTexCoord2d(t.Left, t.Bottom);

@@ -111,8 +111,10 @@ class Enemy {
     // After the death step: the chase, strike and hits of the gargoyle and the aberrant.
     void ChaserUpdate(tPlayer& p, MXLMap& map, float step, FloorRow row);
 
-    // The quad drawn by Render: half width `size`, and `tall` times as high.
-    void DrawQuad(tPlayer* p, float size, float tall);
+    // The quad drawn by Render: half width `size`, and `tall` times as high, facing the
+    // camera that `p` places. `turned` draws it instead in the current modelview, turned by
+    // `rotation`, on the camera's axes as they come.
+    void DrawQuad(tPlayer* p, float size, float tall, bool turned = false);
 };
 
 // Whether an enemy at `from` sees the player whose corner is at world (px, pz): the cells

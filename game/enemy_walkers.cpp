@@ -44,3 +44,5 @@ void Enemy::WalkerChase(const tPlayer& p, MXLMap& map) {
 EnemyGruntNinja::EnemyGruntNinja(float x, float y, float z) { Setup(x, y, z, 60, 0, kNinjaPoses); }
 
 void EnemyGruntNinja::Update(tPlayer& player, MXLMap& map) { WalkerUpdate(player, map, 30, 10); }
+
+void EnemyGruntNinja::Render() { DrawQuad(nullptr, 1.5f, 1, true); }

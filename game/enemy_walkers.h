@@ -7,4 +7,8 @@ class EnemyGruntNinja : public Enemy {
     EnemyGruntNinja(float x, float y, float z);
     ~EnemyGruntNinja() override = default;
     void Update(tPlayer& player, MXLMap& map) override;
+    // A spare way of drawing: the grunt's quad in the current modelview, turned by
+    // `rotation`. The list draws every enemy with Render(tPlayer*).
+    using Enemy::Render;
+    virtual void Render();
 };

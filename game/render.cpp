@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
+#include <utility>
 
-#include "engine_ext/voxel.h"
 #include "game/enemy.h"
 #include "game/grid.h"
 #include "game/player.h"
-#include "talmoor/Exception.h"
-#include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Image.h"
 #include "talmoor/engine/MXLMap.h"
 #include "talmoor/engine/Sprite.h"
@@ -24,7 +23,7 @@ namespace {
 const int kWindowReach = 20;
 // Cells behind the view are still drawn when their corner is this close (squared).
 const float kNearSQR = 9.0f;
-// How far outside a side of the view volume a box must lie before it is skipped.
+// How far outside a side of the view volume a face must lie before it is skipped.
 const float kCullMargin = 0.01f;
 
 BoxTexture ByIndex(int index) {
@@ -45,26 +44,29 @@ BoxTexture BySprite(Sprite* sprite) {
     return t;
 }
 
-// The image Voxel::Draw binds for a texture, or nullptr where it binds none and the box
-// takes the texture bound before: an identifier that is not registered (reported by the
-// registry's exception) or a sprite without an image.
-Image* Lookup(const BoxTexture& t) {
-    if (t.sprite) return t.sprite->image;
-    if (t.name) {
-        try {
-            return Assets::GetImage(t.name);
-        } catch (const Exception&) {
-            return nullptr;
-        }
-    }
-    return Assets::GetImageByIndex(t.index);
+using Face = Voxel::Face;
+using Piece = ChunkFaces::Piece;
+
+// The heights a box fills.
+struct Span {
+    float lo, hi;
+};
+
+Span SpanOf(const ChunkBox& b) {
+    return {std::min(b.top - b.height, b.top), std::max(b.top - b.height, b.top)};
 }
 
-TexRect Frame(const BoxTexture& t) { return t.sprite ? t.sprite->Pick() : TexRect{0, 0, 1, 1}; }
-
-void RepeatBoundTexture() {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+// Appends the parts of lo to hi that none of the spans covers.
+void AppendUncovered(float lo, float hi, std::vector<Span>& covers, std::vector<Piece>& out) {
+    std::sort(covers.begin(), covers.end(), [](Span a, Span b) { return a.lo < b.lo; });
+    for (const Span& c : covers) {
+        if (c.hi <= lo) continue;
+        if (c.lo >= hi) break;
+        if (c.lo > lo) out.push_back({lo, c.lo});
+        lo = std::max(lo, c.hi);
+        if (lo >= hi) return;
+    }
+    out.push_back({lo, hi});
 }
 
 }  // namespace
@@ -165,100 +167,351 @@ void AppendCellBoxes(const MXLMap& m, int index, std::vector<ChunkBox>& out) {
     }
 }
 
-void KeepInView(std::vector<ChunkBox>& boxes) {
-    if (boxes.size() < 2) return;
+ChunkFaces::ChunkFaces(const MXLMap& m)
+    : map_(&m),
+      serial_(m.loadSerial),
+      cells_(static_cast<size_t>(m.numtiles)),
+      known_(static_cast<size_t>(m.numtiles)) {}
+
+ChunkFaces::Range ChunkFaces::Cell(int index) {
+    if (known_[index]) return cells_[index];
+    const MXLMap& m = *map_;
+    Range range;
+    range.first = static_cast<uint32_t>(boxes.size());
+    scratch_.clear();
+    AppendCellBoxes(m, index, scratch_);
+    for (const ChunkBox& cb : scratch_) {
+        Box b;
+        b.box = cb;
+        Image* image = Voxel::Find(cb.tex);
+        b.solid = image && image->IsOpaque();
+        if (!cb.tex.sprite) b.image = image;
+        boxes.push_back(b);
+    }
+    range.end = static_cast<uint32_t>(boxes.size());
+
+    // What the solid boxes of a cell fill; a cell's own boxes are already in `boxes`.
+    auto solidSpans = [&](int cell, std::vector<Span>& out) {
+        out.clear();
+        if (cell == index) {
+            for (uint32_t k = range.first; k < range.end; ++k)
+                if (boxes[k].solid) out.push_back(SpanOf(boxes[k].box));
+            return;
+        }
+        std::vector<ChunkBox> theirs;
+        AppendCellBoxes(m, cell, theirs);
+        for (const ChunkBox& cb : theirs) {
+            const Image* image = Voxel::Find(cb.tex);
+            if (image && image->IsOpaque()) out.push_back(SpanOf(cb));
+        }
+    };
+
+    std::vector<Span> own, across;
+    solidSpans(index, own);
+    for (uint32_t k = range.first; k < range.end; ++k) {
+        const Span s = SpanOf(boxes[k].box);
+        const float top = boxes[k].box.top, bottom = boxes[k].Bottom();
+        for (int f = 0; f < Voxel::kFaces; ++f) {
+            boxes[k].first[f] = static_cast<uint32_t>(pieces.size());
+            if (f == Voxel::kTop || f == Voxel::kBottom) {
+                // Covered by a solid box of the cell that fills the heights just outside.
+                bool covered = false;
+                for (uint32_t o = range.first; o < range.end; ++o) {
+                    if (o == k || !boxes[o].solid) continue;
+                    const Span so = SpanOf(boxes[o].box);
+                    covered |= f == Voxel::kTop ? (so.lo <= top && top < so.hi)
+                                                : (so.lo < bottom && bottom <= so.hi);
+                }
+                if (!covered) pieces.push_back({s.lo, s.hi});
+            } else {
+                const int n = NeighbourCell(m, index, Face(f));
+                if (n >= 0)
+                    solidSpans(n, across);
+                else
+                    across.clear();
+                AppendUncovered(s.lo, s.hi, across, pieces);
+            }
+        }
+        boxes[k].first[Voxel::kFaces] = static_cast<uint32_t>(pieces.size());
+    }
+    known_[index] = true;
+    cells_[index] = range;
+    return range;
+}
+
+int NeighbourCell(const MXLMap& m, int index, Voxel::Face face) {
+    int col = index % m.width, row = index / m.width;
+    switch (face) {
+        case Voxel::kSideX1: ++col; break;
+        case Voxel::kSideX: --col; break;
+        case Voxel::kSideZ1: --row; break;  // world z grows as the row falls
+        case Voxel::kSideZ: ++row; break;
+        default: return index;
+    }
+    if (col < 0 || col >= m.width || row < 0 || row >= m.height) return -1;
+    return row * m.width + col;
+}
+
+ViewVolume::ViewVolume() {
     float p[16], mv[16], clip[16];
     glGetFloatv(GL_PROJECTION_MATRIX, p);
     glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-    // Column-major: element (row i, column j) at [j * 4 + i].
+    // Column-major: element (row i, column j) at [j * 4 + i]. The camera is a rotation and
+    // a translation t, so the eye is -R^T t.
+    for (int i = 0; i < 3; ++i)
+        eye[i] = -(mv[i * 4] * mv[12] + mv[i * 4 + 1] * mv[13] + mv[i * 4 + 2] * mv[14]);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             float sum = 0;
             for (int k = 0; k < 4; ++k) sum += p[k * 4 + i] * mv[j * 4 + k];
             clip[j * 4 + i] = sum;
         }
-    // The six sides of the view volume in world space, -w <= x, y, z <= w, each as
-    // (a, b, c, d) with a x + b y + c z + d >= 0 inside and (a, b, c) of unit length.
-    float planes[6][4];
-    int count = 0;
+    // The six sides in world space, -w <= x, y, z <= w, each as (a, b, c, d) with
+    // a x + b y + c z + d >= 0 inside and (a, b, c) of unit length.
     for (int axis = 0; axis < 3; ++axis)
         for (float sign : {1.0f, -1.0f}) {
-            float* pl = planes[count];
+            float* pl = planes_[count_];
             for (int j = 0; j < 4; ++j) pl[j] = clip[j * 4 + 3] + sign * clip[j * 4 + axis];
             const float len = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
             if (len == 0) continue;  // degenerate: this side cuts nothing away
-            for (float& v : planes[count]) v /= len;
-            ++count;
+            for (int j = 0; j < 4; ++j) pl[j] /= len;
+            ++count_;
         }
-    auto outside = [&](const ChunkBox& b) {
-        const float x0 = static_cast<float>(b.col), x1 = x0 + 1;
-        const float y0 = std::min(b.top - b.height, b.top), y1 = std::max(b.top - b.height, b.top);
-        const float z0 = static_cast<float>(-b.row), z1 = z0 + 1;
-        for (int i = 0; i < count; ++i) {
-            const float* pl = planes[i];
-            // The corner of the box furthest inside this side.
-            const float reach = pl[0] * (pl[0] > 0 ? x1 : x0) + pl[1] * (pl[1] > 0 ? y1 : y0) +
-                                pl[2] * (pl[2] > 0 ? z1 : z0) + pl[3];
-            if (reach < -kCullMargin) return true;
-        }
-        return false;
-    };
-    const auto last = boxes.end() - 1;
-    boxes.erase(std::remove_if(boxes.begin(), last, outside), last);
 }
 
-void DrawBoxRuns(const Voxel& v, const std::vector<ChunkBox>& boxes) {
-    Image* bound = nullptr;
-    bool open = false;
-    float r = 0, g = 0, b = 0;
-    for (const ChunkBox& box : boxes) {
-        Image* image = Lookup(box.tex);
-        const bool newImage = image && image != bound;
-        // The colour is set outside the batch, as one colour for all its corners: given
-        // per corner the rasterizer may round the shades differently.
-        const bool newColour = v.lbase * box.r != r || v.lbase * box.g != g || v.lbase * box.b != b;
-        if (!open || newImage || newColour) {
-            if (open) glEnd();
-            if (newImage) {
-                image->Bind();
-                bound = image;
-            }
-            RepeatBoundTexture();
-            r = v.lbase * box.r;
-            g = v.lbase * box.g;
-            b = v.lbase * box.b;
-            glColor4f(r, g, b, 1.0f);
-            glBegin(GL_QUADS);
-            open = true;
+bool ViewVolume::Outside(float x0, float y0, float z0, float x1, float y1, float z1) const {
+    for (int i = 0; i < count_; ++i) {
+        const float* pl = planes_[i];
+        // The corner of the box furthest inside this side.
+        const float reach = pl[0] * (pl[0] > 0 ? x1 : x0) + pl[1] * (pl[1] > 0 ? y1 : y0) +
+                            pl[2] * (pl[2] > 0 ? z1 : z0) + pl[3];
+        if (reach < -kCullMargin) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// One face, or part of one, to draw.
+struct Entry {
+    Image* image;
+    uint32_t box;  // in ChunkFaces::boxes, which grows as cells are first seen
+    Face face;
+    Piece piece;
+    uint32_t rank;  // of the image, in the order the images are drawn
+};
+
+// The faces of the cells of one frame, gathered and then drawn.
+class CellFrame {
+   public:
+    CellFrame(ChunkFaces& faces, const MXLMap& m, const std::vector<int>& cells)
+        : faces_(faces), m_(m), cells_(cells), window_(WindowOf(m, cells)) {
+        drawn_.assign(static_cast<size_t>(window_.end_col - window_.first_col) *
+                          (window_.end_row - window_.first_row),
+                      false);
+        for (int index : cells) drawn_[Slot(index)] = true;
+    }
+
+    // The faces of solid boxes that face the eye, by image and then front to back.
+    std::vector<Entry> Opaque() {
+        // Squared distance from the eye to the cell's centre, in plan.
+        std::vector<std::pair<float, int>> byDistance;
+        byDistance.reserve(cells_.size());
+        for (int index : cells_) {
+            const float dx = static_cast<float>(index % m_.width) + 0.5f - view_.eye[0];
+            const float dz = -static_cast<float>(index / m_.width) + 0.5f - view_.eye[2];
+            byDistance.push_back({dx * dx + dz * dz, index});
         }
-        for (const Voxel::Vertex& c :
-             Voxel::Box(static_cast<float>(box.col), box.top, static_cast<float>(box.row),
-                        box.height, Frame(box.tex))) {
-            glNormal3f(c.nx, c.ny, c.nz);
-            glTexCoord2f(c.s, c.t);
-            glVertex3f(c.x, c.y, c.z);
+        std::sort(byDistance.begin(), byDistance.end());
+        std::vector<Entry> out;
+        for (const auto& d : byDistance) Gather(d.second, true, out);
+        // The images in the order of their nearest faces; the faces of each stay front to back.
+        std::vector<Image*> images;
+        for (Entry& e : out) {
+            auto it = std::find(images.begin(), images.end(), e.image);
+            e.rank = static_cast<uint32_t>(it - images.begin());
+            if (it == images.end()) images.push_back(e.image);
+        }
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Entry& a, const Entry& b) { return a.rank < b.rank; });
+        return out;
+    }
+
+    // The faces of the other boxes, in the order of the cells and their boxes.
+    std::vector<Entry> SeeThrough() {
+        std::vector<Entry> out;
+        for (int index : cells_) Gather(index, false, out);
+        return out;
+    }
+
+   private:
+    static ChunkWindow WindowOf(const MXLMap& m, const std::vector<int>& cells) {
+        ChunkWindow w{m.width, m.height, 0, 0};
+        for (int index : cells) {
+            const int col = index % m.width, row = index / m.width;
+            w.first_col = std::min(w.first_col, col);
+            w.first_row = std::min(w.first_row, row);
+            w.end_col = std::max(w.end_col, col + 1);
+            w.end_row = std::max(w.end_row, row + 1);
+        }
+        return w;
+    }
+
+    size_t Slot(int index) const {
+        const int col = index % m_.width, row = index / m_.width;
+        return static_cast<size_t>(row - window_.first_row) *
+                   (window_.end_col - window_.first_col) +
+               (col - window_.first_col);
+    }
+
+    bool Drawn(int index) const {
+        if (index < 0) return false;
+        const int col = index % m_.width, row = index / m_.width;
+        if (col < window_.first_col || col >= window_.end_col || row < window_.first_row ||
+            row >= window_.end_row)
+            return false;
+        return drawn_[Slot(index)];
+    }
+
+    // How far the eye lies outside face f of a box (negative: inside its plane).
+    float Outward(const ChunkFaces::Box& b, Face f) const {
+        const float* e = view_.eye;
+        const float x = static_cast<float>(b.box.col), z = -static_cast<float>(b.box.row);
+        switch (f) {
+            case Voxel::kTop: return e[1] - b.box.top;
+            case Voxel::kBottom: return b.Bottom() - e[1];
+            case Voxel::kSideX1: return e[0] - (x + 1);
+            case Voxel::kSideX: return x - e[0];
+            case Voxel::kSideZ1: return e[2] - (z + 1);
+            default: return z - e[2];
         }
     }
-    if (open) glEnd();
+
+    bool EyeInside(const ChunkFaces::Box& b) const {
+        const float* e = view_.eye;
+        const float x = static_cast<float>(b.box.col), z = -static_cast<float>(b.box.row);
+        const Span s = SpanOf(b.box);
+        return e[0] > x && e[0] < x + 1 && e[2] > z && e[2] < z + 1 && e[1] > s.lo &&
+               e[1] < s.hi;
+    }
+
+    bool InView(const ChunkFaces::Box& b, Face f, const Piece& p) const {
+        float x0 = static_cast<float>(b.box.col), x1 = x0 + 1;
+        float z0 = -static_cast<float>(b.box.row), z1 = z0 + 1;
+        float y0 = p.from, y1 = p.to;
+        switch (f) {
+            case Voxel::kTop: y0 = y1 = b.box.top; break;
+            case Voxel::kBottom: y0 = y1 = b.Bottom(); break;
+            case Voxel::kSideX1: x0 = x1; break;
+            case Voxel::kSideX: x1 = x0; break;
+            case Voxel::kSideZ1: z0 = z1; break;
+            default: z1 = z0; break;
+        }
+        return !view_.Outside(x0, y0, z0, x1, y1, z1);
+    }
+
+    // Appends the faces of the cell's solid boxes (or of its other boxes) to draw.
+    void Gather(int index, bool solid, std::vector<Entry>& out) {
+        const ChunkFaces::Range range = faces_.Cell(index);
+        for (uint32_t k = range.first; k < range.end; ++k) {
+            const ChunkFaces::Box& b = faces_.boxes[k];
+            if (b.solid != solid) continue;
+            const bool inside = EyeInside(b);
+            const size_t before = out.size();
+            for (int f = 0; f < Voxel::kFaces; ++f) {
+                const Face face = Face(f);
+                const float outward = Outward(b, face);
+                const Piece whole{b.Bottom(), b.box.top};
+                auto add = [&](const Piece& p) {
+                    if (InView(b, face, p)) out.push_back({b.image, k, face, p, 0});
+                };
+                if (outward > 0) {
+                    const bool side = f >= Voxel::kSideX1;
+                    if (side && !Drawn(NeighbourCell(m_, index, face))) {
+                        add(whole);
+                    } else {
+                        for (uint32_t i = b.first[f]; i < b.first[f + 1]; ++i)
+                            add(faces_.pieces[i]);
+                    }
+                } else if (outward < 0 && (!solid || inside)) {
+                    // Seen from within: glass shows both sides, and an eye inside a
+                    // solid box sees its faces from inside as well.
+                    add(whole);
+                }
+            }
+            // A sprite's image, and one that is not registered (reported now), are taken
+            // as they are drawn.
+            if (out.size() > before && !b.image) {
+                Image* image = Voxel::Lookup(b.box.tex);
+                for (size_t i = before; i < out.size(); ++i) out[i].image = image;
+            }
+        }
+    }
+
+    ChunkFaces& faces_;
+    const MXLMap& m_;
+    const std::vector<int>& cells_;
+    ChunkWindow window_;
+    std::vector<bool> drawn_;
+    ViewVolume view_;
+};
+
+// In the cell's light as it is now: trigger regions light cells as the player goes.
+void Draw(const Voxel& v, const ChunkFaces& faces, const MXLMap& m,
+          const std::vector<Entry>& entries) {
+    Voxel::Batch batch(v);
+    for (const Entry& e : entries) {
+        const ChunkBox& b = faces.boxes[e.box].box;
+        const int cell = b.row * m.width + b.col;
+        batch.Add(e.image, m.light_r[cell], m.light_g[cell], m.light_b[cell],
+                  Voxel::BoxFace(static_cast<float>(b.col), b.top, static_cast<float>(b.row),
+                                 b.height, Voxel::Frame(b.tex), e.face, e.piece.from,
+                                 e.piece.to));
+    }
 }
 
-void renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/) {
+// The faces of the level last drawn, kept while its map stays loaded.
+ChunkFaces* CurrentFaces(const MXLMap& m) {
+    static std::unique_ptr<ChunkFaces> faces;
+    if (!faces || !faces->IsFor(m)) faces = std::make_unique<ChunkFaces>(m);
+    return faces.get();
+}
+
+}  // namespace
+
+void renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/,
+                 const std::function<void()>& behind) {
     spr_portal_warp->Step();
     spr_portal_world->Step();
     glEnable(GL_DEPTH_TEST);
-    RepeatBoundTexture();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     const std::vector<int> cells = VisibleCells(*m, player);
-    if (cells.empty()) return;
+    if (cells.empty()) {
+        if (behind) behind();
+        return;
+    }
     glDisable(GL_LIGHTING);
-    std::vector<ChunkBox> boxes;
-    boxes.reserve(cells.size() * 2);
-    for (int index : cells) AppendCellBoxes(*m, index, boxes);
     // The box renderer keeps the light of the last cell drawn, as if each cell had set it.
     const int last = cells.back();
     v.SetBlend(m->light_r[last], m->light_g[last], m->light_b[last]);
-    KeepInView(boxes);
-    DrawBoxRuns(v, boxes);
+
+    ChunkFaces& faces = *CurrentFaces(*m);
+    CellFrame frame(faces, *m, cells);
+    // Opaque images need neither blending nor the alpha test, and without the alpha test
+    // the rasteriser can drop hidden fragments before texturing them.
+    const GLboolean blending = glIsEnabled(GL_BLEND), alphaTest = glIsEnabled(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    Draw(v, faces, *m, frame.Opaque());
+    if (blending) glEnable(GL_BLEND);
+    if (alphaTest) glEnable(GL_ALPHA_TEST);
+    if (behind) {
+        behind();
+        glDisable(GL_LIGHTING);
+    }
+    Draw(v, faces, *m, frame.SeeThrough());
 }
 
 Enemy** g_elist = nullptr;

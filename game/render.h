@@ -1,25 +1,20 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "engine_ext/voxel.h"
+#include "talmoor/engine/MXLMap.h"
+
 class Enemy;
-class MXLMap;
+class Image;
 class Sprite;
-class Voxel;
 class tPlayer;
 
 // The portal columns of level-exit and teleporter cells. Made by the shell at start-up,
 // stepped and drawn by the chunk renderer.
 extern Sprite* spr_portal_world;
 extern Sprite* spr_portal_warp;
-
-// The image a box is drawn with, as the box renderer's three Draw forms take it: the
-// current frame of `sprite` when set, else the registered image `name` when set, else the
-// image with index `index`.
-struct BoxTexture {
-    int index = 0;
-    const char* name = nullptr;
-    Sprite* sprite = nullptr;
-};
 
 // One box of a cell: Voxel::Draw(col, top, row, tex, height) in the cell's light colour.
 struct ChunkBox {
@@ -45,19 +40,76 @@ std::vector<int> VisibleCells(const MXLMap& m, const tPlayer& player);
 // Appends the boxes of the cell at `index` as its kind draws them, in drawing order.
 void AppendCellBoxes(const MXLMap& m, int index, std::vector<ChunkBox>& out);
 
-// Removes the boxes that lie wholly outside the view volume of the current projection and
-// modelview matrices; they would give no pixels. The last box is always kept, so drawing
-// the rest leaves the same colour and texture current as drawing them all.
-void KeepInView(std::vector<ChunkBox>& boxes);
+// What of a level's boxes can ever be seen, worked out once per load of its map, a cell
+// the first time it is asked for (the cells never change shape; door cells switch between
+// kinds drawn alike). A box is solid when its image is opaque everywhere: only solid
+// boxes hide what lies behind them. A face keeps the parts that no solid box covers: of
+// the same cell for a top or bottom, of the neighbouring cell across a side for a side,
+// which is cut to its uncovered heights.
+class ChunkFaces {
+   public:
+    // Part of a face, from height `from` up to `to` (the whole height for a top or bottom).
+    struct Piece {
+        float from, to;
+    };
+    struct Box {
+        ChunkBox box;
+        // Bound when drawn; nullptr for a sprite (its image is taken as it is drawn) and
+        // for an identifier that is not registered (looked up, and reported, as drawn).
+        Image* image = nullptr;
+        bool solid = false;
+        // The uncovered pieces of face f are pieces[first[f]] to pieces[first[f + 1] - 1].
+        uint32_t first[Voxel::kFaces + 1] = {};
 
-// Draws the boxes in order exactly as Voxel::Draw would, in their light colour times the
-// renderer's base lighting, but binds an image only where it changes from one box to the
-// next and gives each run of boxes on one image and in one colour a single batch of quads.
-void DrawBoxRuns(const Voxel& v, const std::vector<ChunkBox>& boxes);
+        float Bottom() const { return box.top - box.height; }
+    };
+    // The boxes of one cell: boxes[first] to boxes[end - 1].
+    struct Range {
+        uint32_t first = 0, end = 0;
+    };
+
+    explicit ChunkFaces(const MXLMap& m);
+    bool IsFor(const MXLMap& m) const { return map_ == &m && serial_ == m.loadSerial; }
+    Range Cell(int index);
+
+    std::vector<Box> boxes;
+    std::vector<Piece> pieces;
+
+   private:
+    const MXLMap* map_;
+    uint64_t serial_;
+    std::vector<Range> cells_;
+    std::vector<bool> known_;
+    std::vector<ChunkBox> scratch_;
+};
+
+// The cell across side `face` of a cell, as a map index, or -1 outside the grid.
+int NeighbourCell(const MXLMap& m, int index, Voxel::Face face);
+
+// The six sides of the view volume of the current projection and modelview matrices, and
+// the eye.
+class ViewVolume {
+   public:
+    ViewVolume();
+    // Whether the box from (x0, y0, z0) to (x1, y1, z1) lies wholly outside the volume, so
+    // that it would give no pixels.
+    bool Outside(float x0, float y0, float z0, float x1, float y1, float z1) const;
+
+    float eye[3];
+
+   private:
+    float planes_[6][4];
+    int count_ = 0;
+};
 
 // Draws the visible cells of the map around the player with the box renderer, in the
-// current modelview matrix, and steps both portal sprites. ZF is not used.
-void renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float ZF);
+// current modelview matrix, and steps both portal sprites. ZF is not used. Only faces
+// that can be seen are drawn: those of solid boxes that face the eye, by image and then
+// front to back, with blending off; then `behind` is called, which finds the depth of
+// those faces and so fills only pixels they left (the shell draws the sky there); then the
+// faces of see-through boxes from both sides, in the order of the cells and their boxes.
+void renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float ZF,
+                 const std::function<void()>& behind = {});
 
 // The enemy list: the enemies of the current level in creation order, which is the level
 // builder's row-by-row scan of the map (the save file relies on it). The slots 0 ..

@@ -5,6 +5,7 @@
 
 #include "engine_ext/voxel.h"
 #include "game/door_split.h"
+#include "game/grid.h"
 #include "game/input.h"
 #include "game/inventory.h"
 #include "game/item/pickup.h"
@@ -12,6 +13,7 @@
 #include "game/projectiles.h"
 #include "game/render.h"
 #include "shell/config.h"
+#include "shell/hud.h"
 #include "shell/level_builder.h"
 #include "shell/menu_logic.h"
 #include "shell/overlay.h"
@@ -23,15 +25,21 @@
 #include "talmoor/engine/MXLMap.h"
 #include "talmoor/engine/Sprite.h"
 
-namespace {
-
-// A plane fixed high above the world, its image repeated 8 times along each side. Drawn
-// without depth test or fog, so everything after it covers it.
+// A plane fixed high above the world, its image repeated 8 times along each side, without
+// fog. Everything in the world lies below it, so it shows only where nothing else is.
 void DrawSky(const ShellState& s) {
     glPushMatrix();
+    glPushAttrib(GL_ENABLE_BIT);
     glColor3f(1, 1, 1);
     glDisable(GL_LIGHTING);
-    Assets::GetImage("background_01")->Bind();
+    Image* sky = Assets::GetImage("background_01");
+    sky->Bind();
+    if (sky->IsOpaque()) {
+        // Without the alpha test the rasteriser drops the hidden fragments before
+        // texturing them; an opaque image needs neither it nor blending.
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_BLEND);
+    }
     glDisable(GL_FOG);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -45,10 +53,13 @@ void DrawSky(const ShellState& s) {
     glTexCoord2f(0, 8);
     glVertex3f(static_cast<float>(-s.hw), 96, static_cast<float>(s.hh));
     glEnd();
+    glPopAttrib();
     glEnable(GL_LIGHTING);
     glEnable(GL_FOG);
     glPopMatrix();
 }
+
+namespace {
 
 // Hurt flash, dead tint and the colour flash of pickups, potions, spells and lava.
 void DrawFlashes(tPlayer& player) {
@@ -71,6 +82,7 @@ void InGameView(ShellState& s) {
     MXLMap& map = *s.map;
 
     engine.go3D();
+    ClipAboveHudStrip(*s.spr_hud, engine);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0);
     glEnable(GL_LIGHTING);
@@ -80,9 +92,10 @@ void InGameView(ShellState& s) {
     player.Update(map);
     UpdateEnemies(player, map);
 
-    DrawSky(s);
+    glEnable(GL_FOG);
     s.vx->SetBaseLighting(global_config.gamma / 100.0f);
-    renderChunk(*s.vx, &map, player, 0.0f);
+    // The sky goes behind the opaque cells, to fill only what they leave.
+    renderChunk(*s.vx, &map, player, 0.0f, [&] { DrawSky(s); });
     player.SetViewPoint();
     RenderEnemies(&player);
 
@@ -106,18 +119,19 @@ void InGameView(ShellState& s) {
     }
 
     engine.go2D();
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_LIGHTING);
     DrawFlashes(player);
     if (player.hp > 0) {
         player.RenderWeapon();
         s.spr_crosshair->Draw(315, 195);
     }
-    s.spr_hud->Draw(0, 400);
+    DrawHudStrip(*s.spr_hud);
     if (g_tinvent) g_tinvent->Draw();
 
     // The map's trigger regions learn the player's cell.
-    const int icx = static_cast<int>(std::floor(player.x + 0.5f));
-    const int icy = static_cast<int>(std::floor(0.5f - player.z));
+    const int icx = TruncToInt(std::floor(player.x + 0.5f));
+    const int icy = TruncToInt(std::floor(0.5f - player.z));
     map.UpdateEffectors(icx, icy, false);
 
     if (!map.isLoaded) LevelBuilder(s);

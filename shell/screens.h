@@ -9,3 +9,6 @@ void OptionsScreen(ShellState& s);
 void TitleMenu(ShellState& s);
 void PauseMenu(ShellState& s);
 void InGameView(ShellState& s);
+
+// The sky plane of the in-game view, in the world's camera.
+void DrawSky(const ShellState& s);

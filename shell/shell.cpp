@@ -149,6 +149,30 @@ void RunFrame(ShellState& s) {
         InGameView(s);
 }
 
+namespace {
+
+// An error that ends the program: its report has been written (an Exception writes it
+// when made, the music stream's error shows its box); any other error gets one now. The
+// orderly shut-down is skipped, so "config.dat" stays as it was. Only the music stops: its
+// streaming thread must not outlive the audio device, which goes after main returns.
+int EndOnError() {
+    try {
+        throw;
+    } catch (const Exception&) {
+    } catch (const WinException&) {
+    } catch (const std::exception& e) {
+        Object source;
+        Exception(&source, e.what());  // writes the report
+    } catch (...) {
+        Exception();
+    }
+    Assets::PlayMusic(-1);
+    std::fflush(stdout);
+    return 1;
+}
+
+}  // namespace
+
 void ShutDown(ShellState& s) {
     delete s.engine;
     s.engine = nullptr;
@@ -175,30 +199,6 @@ void ShutDown(ShellState& s) {
     delete s.spr_hud;
     delete s.player;
 }
-
-namespace {
-
-// An error that ends the program: its report has been written (an Exception writes it
-// when made, the music stream's error shows its box); any other error gets one now. The
-// orderly shut-down is skipped, so "config.dat" stays as it was. Only the music stops: its
-// streaming thread must not outlive the audio device, which goes after main returns.
-int EndOnError() {
-    try {
-        throw;
-    } catch (const Exception&) {
-    } catch (const WinException&) {
-    } catch (const std::exception& e) {
-        Object source;
-        Exception(&source, e.what());  // writes the report
-    } catch (...) {
-        Exception();
-    }
-    Assets::PlayMusic(-1);
-    std::fflush(stdout);
-    return 1;
-}
-
-}  // namespace
 
 int RunGame() {
     ShellState s;

@@ -56,10 +56,13 @@ void DeleteDoors();
 // Copies the settings' switches and volumes into the asset registry.
 void CopySettingsToAssets();
 
-// Start-up, one iteration of the frame loop (the screen of the moment, presented) and the
-// orderly shut-down, which RunGame runs in turn. A test that plays the game runs them itself.
+// Start-up: the settings, the window, the assets, the map of level 0 (built by the first
+// in-game frame), the OpenGL state, the player; the fade overlay fully black for the intro.
 void StartUp(ShellState& s);
+// One iteration of the frame loop: the screen of the moment, presented. A test that plays
+// the game runs the loop itself.
 void RunFrame(ShellState& s);
+// The orderly shut-down: releases what StartUp made and writes the settings back.
 void ShutDown(ShellState& s);
 
 // Start-up, the frame loop and the orderly shut-down; returns 0. An error that ends the

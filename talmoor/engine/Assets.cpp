@@ -53,8 +53,7 @@ void registerImage(std::unique_ptr<Image> image, const std::string& source,
 }
 
 void checkNewIdent(const std::string& ident) {
-    if (std::find(Assets::nt_images.begin(), Assets::nt_images.end(), ident) !=
-        Assets::nt_images.end())
+    if (Assets::FindImage(ident))
         Exception::ThrowFresh("AssetManager: ident '" + ident + "' already defined!");
 }
 
@@ -110,9 +109,14 @@ void Assets::AddImageX(const std::string& entry, const std::string& ident) {
 }
 
 Image* Assets::GetImage(const std::string& ident) {
+    Image* image = FindImage(ident);
+    if (!image) Exception::ThrowFresh("No Image with name '" + ident + "' found!");
+    return image;
+}
+
+Image* Assets::FindImage(const std::string& ident) {
     auto it = std::find(nt_images.begin(), nt_images.end(), ident);
-    if (it == nt_images.end()) Exception::ThrowFresh("No Image with name '" + ident + "' found!");
-    return ls_images[it - nt_images.begin()];
+    return it == nt_images.end() ? nullptr : ls_images[it - nt_images.begin()];
 }
 
 Image* Assets::GetImageByIndex(int index) {

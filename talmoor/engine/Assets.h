@@ -42,6 +42,8 @@ public:
     static void AddImageX(const std::string& entry, const std::string& ident);
     // Throws Exception when no image has that identifier.
     static Image* GetImage(const std::string& ident);
+    // nullptr, and no report, when no image has that identifier.
+    static Image* FindImage(const std::string& ident);
     // Image 0 (the default font) when the index is out of range.
     static Image* GetImageByIndex(int index);
 

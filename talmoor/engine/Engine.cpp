@@ -168,14 +168,18 @@ void Engine::Render() {
     }
 
     go2DX();
-    glColor4f(0, 0, 0, ff_alpha);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBegin(GL_QUADS);
-    glVertex2i(0, 0);
-    glVertex2i(320, 0);
-    glVertex2i(320, 240);
-    glVertex2i(0, 240);
-    glEnd();
+    // A clear overlay blended over the frame changes no pixel, yet costs as much as a
+    // full-screen picture; without blending it would paint the frame black.
+    if (ff_alpha > 0 || !glIsEnabled(GL_BLEND)) {
+        glColor4f(0, 0, 0, ff_alpha);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBegin(GL_QUADS);
+        glVertex2i(0, 0);
+        glVertex2i(320, 0);
+        glVertex2i(320, 240);
+        glVertex2i(0, 240);
+        glEnd();
+    }
 
     glFlush();
     if (window->isOpen()) window->display();

@@ -25,6 +25,7 @@ bool Image::LoadFromFile(const std::string& filename) {
     const std::string problem = ReadRegularFile(filename, kMaxImageFileBytes, bytes);
     if (!problem.empty()) {
         texture.reset();
+        opaque.reset();
         pixels = sf::Image();
         ReportRefused(filename, problem);
         return false;
@@ -34,6 +35,7 @@ bool Image::LoadFromFile(const std::string& filename) {
 
 bool Image::LoadFromMemory(const void* data, std::size_t size, const std::string& source) {
     texture.reset();
+    opaque.reset();
     pixels = sf::Image();
     if (data == nullptr || size == 0) return false;
     const std::string problem = PngProblem(static_cast<const unsigned char*>(data), size);
@@ -55,4 +57,17 @@ void Image::Bind() {
         texture->setSmooth(false);
     }
     glBindTexture(GL_TEXTURE_2D, texture->getNativeHandle());
+}
+
+bool Image::IsOpaque() const {
+    if (!opaque) {
+        bool all = true;
+        if (!IsEmpty()) {
+            const sf::Uint8* rgba = pixels.getPixelsPtr();
+            const std::size_t count = std::size_t{GetWidth()} * GetHeight();
+            for (std::size_t i = 0; i < count && all; ++i) all = rgba[i * 4 + 3] == 255;
+        }
+        opaque = all;
+    }
+    return *opaque;
 }

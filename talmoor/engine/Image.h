@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <SFML/Graphics/Image.hpp>
@@ -20,6 +21,9 @@ public:
     unsigned GetHeight() const { return pixels.getSize().y; }
     bool IsEmpty() const { return GetWidth() == 0 || GetHeight() == 0; }
     const sf::Image& Pixels() const { return pixels; }
+    // Whether every pixel is fully opaque, so that nothing drawn behind can show through.
+    // An empty image counts: it binds no texture and draws in the plain colour.
+    bool IsOpaque() const;
 
     // Binds the texture to GL_TEXTURE_2D (texture 0 for an empty image). Needs a GL context.
     void Bind();
@@ -27,4 +31,5 @@ public:
 private:
     sf::Image pixels;
     std::unique_ptr<sf::Texture> texture;
+    mutable std::optional<bool> opaque;  // worked out on the first question after a load
 };

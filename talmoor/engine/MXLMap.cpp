@@ -43,7 +43,9 @@ void MXLMap::Release() {
 }
 
 void MXLMap::Load(const std::string& filename) {
+    static uint64_t loads = 0;
     ++buildRequest;
+    loadSerial = ++loads;
     Release();
 
     FilePtr file = OpenRegularFile(filename);

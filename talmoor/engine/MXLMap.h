@@ -39,6 +39,9 @@ class MXLMap : public Object {
     // Raised by every Load and by a restart after death: the level builder tells a new
     // request to build from the one whose fade it is still running.
     uint32_t buildRequest = 0;
+    // Shared by no other load of any map in this run: what is worked out once from the
+    // cells of a load is kept under it.
+    uint64_t loadSerial = 0;
     int32_t width = 0;
     int32_t height = 0;
     std::string mapName;

@@ -31,6 +31,9 @@ for turn in 1 2 3 4 5 6 7; do
   look 319 0 "$WORK/away.png"
   cp "$WORK/now.png" "$WORK/away.png"
 done
+# The HUD unlike a new game's: magic grows a point every 101 frames from 0.
+hold_ticks 2
+grab away
 cp "$WORK/away.png" "$SHOTS_DIR/save_before.png"
 
 # SAVE GAME is two rows below RESUME.
@@ -82,6 +85,7 @@ convert "$WORK/away.png" -crop 640x80+0+400 +repage "$WORK/hud_saved.png"
 convert "$WORK/now.png" -crop 640x80+0+400 +repage "$WORK/hud_loaded.png"
 [ "$(diff_pixels "$WORK/hud_saved.png" "$WORK/hud_loaded.png")" -lt 2000 ] ||
   fail_on_screen "the HUD strip changed"
+area_differs "$WORK/level.png" $MAGIC_AREA || fail_on_screen "the HUD shows a new game's magic"
 
 # Saved again at once, the place is the same to the bit.
 key_leaves Escape "$WORK/now.png"

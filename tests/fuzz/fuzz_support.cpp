@@ -28,9 +28,8 @@ void FuzzSetUp() {
     setenv("ALSOFT_DRIVERS", "null", 1);
 }
 
-const std::string& FuzzInputFile(const uint8_t* data, std::size_t size) {
-    static const std::string name = "input";
-    FILE* f = std::fopen(name.c_str(), "wb");
+std::string FuzzInputFile(const uint8_t* data, std::size_t size, const char* name) {
+    FILE* f = std::fopen(name, "wb");
     if (!f) std::abort();
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);

@@ -13,6 +13,6 @@
 // report every refusal, and millions of inputs must not fill a disk or open windows.
 void FuzzSetUp();
 
-// Writes one input to a file of the working folder (the loaders read files by name) and
-// returns its name.
-const std::string& FuzzInputFile(const uint8_t* data, std::size_t size);
+// Writes one input to the file `name` of the working folder (the loaders read files by
+// name) and returns its name.
+std::string FuzzInputFile(const uint8_t* data, std::size_t size, const char* name = "input");

@@ -154,6 +154,45 @@ TEST_F(AssetsTest, ImageLookups) {
     EXPECT_NE(
         testing::internal::GetCapturedStderr().find("Message: No Image with name 'Terrain' found!"),
         std::string::npos);
+
+    // Asking without a report.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Assets::FindImage("terrain"), Assets::ls_images[1]);
+    EXPECT_EQ(Assets::FindImage("Terrain"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(AssetsTest, AnImageIsOpaqueWhenEveryPixelIs) {
+    struct Case {
+        const char* name;
+        unsigned width;
+        sf::Uint8 alpha;  // of one pixel
+        bool opaque;
+    };
+    const Case cases[] = {{"solid", 4, 255, true}, {"one translucent", 4, 254, false},
+                          {"one clear", 4, 0, false}, {"empty", 0, 255, true}};
+    for (const Case& c : cases) {
+        Image image;
+        if (c.width) {
+            sf::Image pixels;
+            pixels.create(c.width, 3, sf::Color(10, 20, 30));
+            pixels.setPixel(c.width - 1, 2, sf::Color(10, 20, 30, c.alpha));
+            ASSERT_TRUE(pixels.saveToFile("opacity.png"));
+            ASSERT_TRUE(image.LoadFromFile("opacity.png"));
+        }
+        EXPECT_EQ(image.IsOpaque(), c.opaque) << c.name;
+    }
+    // Loaded again, an image is looked at again.
+    Image image;
+    sf::Image pixels;
+    pixels.create(2, 2, sf::Color::Red);
+    ASSERT_TRUE(pixels.saveToFile("first.png"));
+    pixels.setPixel(0, 0, sf::Color(0, 0, 0, 0));
+    ASSERT_TRUE(pixels.saveToFile("second.png"));
+    ASSERT_TRUE(image.LoadFromFile("first.png"));
+    EXPECT_TRUE(image.IsOpaque());
+    ASSERT_TRUE(image.LoadFromFile("second.png"));
+    EXPECT_FALSE(image.IsOpaque());
 }
 
 TEST_F(AssetsTest, DuplicateIdentifierThrowsAndKeepsTheFirst) {

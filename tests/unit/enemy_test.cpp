@@ -417,4 +417,26 @@ TEST_F(EnemyDrawTest, QuadStandsOnTheFeetOverTheCellCentreFacingTheCamera) {
     }
 }
 
+// The ninja's spare drawing places no camera: it turns whatever modelview is current.
+TEST_F(EnemyDrawTest, TheNinjasSpareDrawingTurnsTheCurrentModelview) {
+    EnemyGruntNinja ninja(4, -1, 5);
+    ninja.rotation = 30;
+    delete ninja.stand;
+    ninja.stand = ninja.spr = new Sprite("quad", 1);
+    engine->Update();
+    engine->go3D();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(1, 2, 3);
+    GLdouble want[16], after[16];
+    glPushMatrix();
+    glRotatef(30, 0, 1, 0);
+    glGetDoublev(GL_MODELVIEW_MATRIX, want);
+    glPopMatrix();
+    ninja.Render();
+    glGetDoublev(GL_MODELVIEW_MATRIX, after);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(after[i], want[i], 1e-6) << i;
+    engine->Render();
+}
+
 }  // namespace

@@ -1,14 +1,18 @@
 // The engine's window, text queue, status line and fade cycle, in a real window.
+#define GL_GLEXT_PROTOTYPES
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/OpenGL.hpp>
+#include <utility>
+#include <vector>
 
 #include "talmoor/Exception.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
 #include "talmoor/engine/Sprite.h"
-#include "play_fixture.h"
+#include "draw_fixture.h"
+#include "shell/overlay.h"
 #include "test_util.h"
 
 namespace {
@@ -160,6 +164,52 @@ TEST_F(EngineTest, FadeOverlayCoversTheScreen) {
     engine->Render();
     glFinish();
     EXPECT_TRUE(Lit(101, 101));
+}
+
+TEST_F(EngineTest, AClearFadeOverlayDrawsNothingAndLeavesTheFrameAsItWas) {
+    // A frame of glyphs, presented as it used to be: the clear overlay drawn over it.
+    auto frame = [&](float alpha, bool overlayByHand) {
+        engine->ff_alpha = alpha;
+        engine->Update();
+        engine->go2D();
+        glDisable(GL_DEPTH_TEST);  // as the frame loop leaves it
+        for (int y = 0; y < 480; y += 40) Engine::Print(y, y, "abcdefgh", 1, 1, 1);
+        GLuint query = 0, samples = 0;
+        glGenQueries(1, &query);
+        if (overlayByHand) {
+            engine->Render();  // the glyphs, and the overlay if it is drawn
+            engine->go2D();
+            DrawOverlay(0, 0, 0, alpha);  // the whole window, blended as the fade overlay
+        } else {
+            glBeginQuery(GL_SAMPLES_PASSED, query);
+            engine->Render();
+            glEndQuery(GL_SAMPLES_PASSED);
+            glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+        }
+        glDeleteQueries(1, &query);
+        return std::make_pair(ReadFrame(), samples);
+    };
+    // At rest after a fade-in the overlay's alpha is a hair below 0.
+    for (float alpha : {0.0f, -1.6e-7f}) {
+        const auto drawn = frame(alpha, true);
+        const auto skipped = frame(alpha, false);
+        EXPECT_TRUE(drawn.first == skipped.first) << alpha;
+        // Only the glyphs: a visible overlay adds the whole window.
+        EXPECT_EQ(frame(0.5f, false).second, skipped.second + 640u * 480) << alpha;
+    }
+
+    // Without blending (no sprite drawn yet) even a clear overlay paints the frame black.
+    engine->ff_alpha = 0;
+    engine->Update();
+    glDisable(GL_BLEND);
+    GLuint query = 0, samples = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    engine->Render();
+    glEndQuery(GL_SAMPLES_PASSED);
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    EXPECT_EQ(samples, 640u * 480);
 }
 
 TEST_F(EngineTest, FadeCycleFromRestAndFromBlack) {

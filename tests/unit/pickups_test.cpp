@@ -3,6 +3,7 @@
 
 #include <SFML/OpenGL.hpp>
 
+#include "game/billboard.h"
 #include "game/item/pickup.h"
 #include "game/projectiles.h"
 #include "play_fixture.h"
@@ -85,6 +86,19 @@ TEST_F(PickupsTest, DrawingSkipsThingsWithoutASprite) {
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     list.Render();
     EXPECT_TRUE(glIsEnabled(GL_BLEND));  // the pickup with a sprite was drawn
+}
+
+// The billboard is a grunt's picture held still, however often it is stepped.
+TEST_F(PickupsTest, ABillboardHoldsTheGruntsFirstFrameStill) {
+    ScopedImages grunt({"ENM_GRUNT"});
+    Billboard board(MXVector(2, 0, 3));
+    EXPECT_FLOAT_EQ(board.pos.z, 3);
+    EXPECT_EQ(board.rotation, 0);
+    ASSERT_NE(board.spr, nullptr);
+    EXPECT_EQ(board.spr->image, Assets::GetImage("ENM_GRUNT"));
+    EXPECT_EQ(board.spr->Images(), 1);
+    for (int i = 0; i < 5; ++i) board.spr->Step();
+    EXPECT_EQ(board.spr->CurrentIndex(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The chunk renderer: which cells it scans and draws around the player, which boxes each
-// cell kind draws, and that its batched drawing gives the picture of drawing every box
-// with the box renderer.
+// cell kind draws, which parts of their faces can be seen, and that drawing only those
+// gives the picture of drawing every box whole with the box renderer.
+#define GL_GLEXT_PROTOTYPES
 #include "game/render.h"
 
 #include <GL/glu.h>
@@ -10,6 +11,7 @@
 #include <SFML/OpenGL.hpp>
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -20,7 +22,10 @@
 #include "game/player.h"
 #include "draw_fixture.h"
 #include "play_fixture.h"
+#include "shell/screens.h"
+#include "shell/shell.h"
 #include "talmoor/engine/Sprite.h"
+#include "tools/bench/box_by_box.h"
 
 namespace {
 
@@ -281,6 +286,145 @@ TEST_F(ChunkTest, BoxesCarryTheirCellAndItsLight) {
     }
 }
 
+// Pictures a test registers, each two colours wide and `frames` times two pixels across;
+// removed from the registry again when the test ends.
+class Pictures {
+   public:
+    explicit Pictures(const TempDir& dir) : dir_(dir) {}
+    ~Pictures() {
+        for (const std::string& ident : added_) RemoveImage(ident);
+    }
+    Pictures(const Pictures&) = delete;
+    Pictures& operator=(const Pictures&) = delete;
+
+    // Returns the picture's image index.
+    int Add(const std::string& ident, sf::Color a, sf::Color b, int frames = 1) {
+        sf::Image img;
+        img.create(2 * frames, 2, a);
+        for (int f = 0; f < frames; ++f) {
+            img.setPixel(2 * f + 1, 0, b);
+            img.setPixel(2 * f, 1, b);
+        }
+        const std::string file = dir_.file(ident + ".png");
+        EXPECT_TRUE(img.saveToFile(file));
+        Assets::AddImage(file, ident);
+        added_.push_back(ident);
+        return static_cast<int>(Assets::nt_images.size()) - 1;
+    }
+
+   private:
+    const TempDir& dir_;
+    std::vector<std::string> added_;
+};
+
+// The faces worked out for a level: which boxes hide what, and which parts of each face
+// are left to be seen. Images only in memory: no window needed.
+class ChunkFacesTest : public ::testing::Test {
+   protected:
+    TempDir dir;
+    ScopedImages terrain{{"terrain"}};
+    Pictures pictures{dir};
+    MXLMap map;
+    int stone = pictures.Add("stone", sf::Color(200, 40, 40), sf::Color(120, 20, 20));
+
+    void SetUp() override {
+        pictures.Add("WATER", sf::Color(30, 90, 220), sf::Color(60, 160, 240));
+        pictures.Add("GLASS1", sf::Color(180, 220, 240, 90), sf::Color(40, 40, 40));
+    }
+
+    // "from to" of each uncovered piece of one face of box `box` of the cell.
+    static Strings Pieces(ChunkFaces& faces, int cell, int box, Voxel::Face face) {
+        const ChunkFaces::Range range = faces.Cell(cell);
+        const ChunkFaces::Box& b = faces.boxes.at(range.first + box);
+        Strings out;
+        for (uint32_t i = b.first[face]; i < b.first[face + 1]; ++i) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%g %g", faces.pieces[i].from, faces.pieces[i].to);
+            out.push_back(text);
+        }
+        return out;
+    }
+};
+
+TEST_F(ChunkFacesTest, OnlySolidBoxesCoverAndSidesAreCutToWhatIsLeft) {
+    // Row 0: a wall, floors at 0 and 2 above it, a floor with a ceiling, water.
+    // Row 1: a ledge, a glass window between two floors with ceilings, a floor at the edge.
+    GridMap grid({"#..._~", "L.|.._"});
+    grid.at(2, 0).e = 34;  // base 2
+    grid.at(3, 0).col = 5;
+    grid.at(1, 1).col = 5;
+    grid.at(3, 1).col = 5;
+    grid.at(4, 0).col = 0;
+    grid.at(5, 1).col = 0;
+    for (_TSTile& c : grid.cells) c.t = stone;
+    grid.LoadInto(map, dir, "faces.map");
+    ChunkFaces faces(map);
+    auto cell = [&](int col, int row) { return row * map.width + col; };
+    using V = Voxel;
+    struct Case {
+        const char* what;
+        int col, row, box;
+        Voxel::Face face;
+        Strings pieces;
+    };
+    const Case cases[] = {
+        {"wall above the floor beside it", 0, 0, 0, V::kSideX1, {"0 6"}},
+        {"wall at the map's edge", 0, 0, 0, V::kSideX, {"-26 6"}},
+        {"wall beside the ledge below it", 0, 0, 0, V::kSideZ, {"-26 -6", "5 6"}},
+        {"floor beside the wall, below it", 1, 0, 0, V::kSideX, {"-32 -26"}},
+        {"floor beside a floor 2 higher", 1, 0, 0, V::kSideX1, {"-32 -30"}},
+        {"raised floor above the lower one", 2, 0, 0, V::kSideX, {"0 2"}},
+        {"raised floor beside a floor with ceiling", 2, 0, 0, V::kSideX1, {"0 2"}},
+        {"floor's top under its own ceiling", 3, 0, 0, V::kTop, {"-32 0"}},
+        {"ceiling beside an open floor", 3, 0, 1, V::kSideX1, {"5 6"}},
+        {"ceiling beside a ceiling", 3, 0, 1, V::kSideZ, {}},
+        {"floor beside water, a rim above it", 4, 0, 0, V::kSideX1, {"-32 -10.1", "-0.1 0"}},
+        {"water beside the floor", 5, 0, 0, V::kSideX, {}},
+        {"ledge body under its cap", 0, 1, 0, V::kTop, {}},
+        {"ledge cap on its body", 0, 1, 1, V::kBottom, {}},
+        {"ledge cap's top", 0, 1, 1, V::kTop, {"4 5"}},
+        {"glass between floor and ceiling: top", 2, 1, 2, V::kTop, {}},
+        {"glass between floor and ceiling: bottom", 2, 1, 2, V::kBottom, {}},
+        {"glass beside a floor with ceiling", 2, 1, 2, V::kSideX, {"0 5"}},
+        {"floor's top under glass", 2, 1, 0, V::kTop, {"-32 0"}},
+        {"ceiling beside the glass cell's ceiling", 1, 1, 1, V::kSideX1, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Pieces(faces, cell(c.col, c.row), c.box, c.face), c.pieces) << c.what;
+
+    const ChunkFaces::Range glass = faces.Cell(cell(2, 1));
+    ASSERT_EQ(glass.end - glass.first, 3u);
+    EXPECT_TRUE(faces.boxes[glass.first].solid);
+    EXPECT_FALSE(faces.boxes[glass.first + 2].solid);
+    EXPECT_EQ(faces.boxes[glass.first + 2].image, Assets::GetImage("GLASS1"));
+}
+
+TEST_F(ChunkFacesTest, AnUnregisteredImageHidesNothingAndIsLookedUpWhenDrawn) {
+    GridMap grid({"~."});
+    for (_TSTile& c : grid.cells) c.t = stone;
+    grid.LoadInto(map, dir, "faces.map");
+    RemoveImage("WATER");
+    testing::internal::CaptureStderr();
+    ChunkFaces faces(map);
+    const ChunkFaces::Range water = faces.Cell(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // no report yet
+    EXPECT_FALSE(faces.boxes[water.first].solid);
+    EXPECT_EQ(faces.boxes[water.first].image, nullptr);
+    EXPECT_EQ(Pieces(faces, 1, 0, Voxel::kSideX), (Strings{"-32 0"}));
+}
+
+TEST_F(ChunkFacesTest, AreForOneLoadOfOneMap) {
+    GridMap grid({".."});
+    grid.LoadInto(map, dir, "faces.map");
+    ChunkFaces faces(map);
+    MXLMap other;
+    grid.LoadInto(other, dir, "other.map");
+    EXPECT_TRUE(faces.IsFor(map));
+    EXPECT_FALSE(faces.IsFor(other));
+    grid.LoadInto(map, dir, "faces.map");
+    EXPECT_FALSE(faces.IsFor(map));
+}
+
 // The chunk renderer drawing in a real window, with images of distinct colours.
 class ChunkDrawTest : public DrawTest {
    protected:
@@ -301,18 +445,20 @@ class ChunkDrawTest : public DrawTest {
         DrawTest::TearDown();
     }
 
-    // A picture two colours wide and `frames` times two pixels across; returns its index.
+    Pictures pictures{dir};
+
     int AddPicture(const std::string& ident, sf::Color a, sf::Color b, int frames = 1) {
-        sf::Image img;
-        img.create(2 * frames, 2, a);
-        for (int f = 0; f < frames; ++f) {
-            img.setPixel(2 * f + 1, 0, b);
-            img.setPixel(2 * f, 1, b);
-        }
-        const std::string file = dir.file(ident + ".png");
-        EXPECT_TRUE(img.saveToFile(file));
-        Assets::AddImage(file, ident);
-        return static_cast<int>(Assets::nt_images.size()) - 1;
+        return pictures.Add(ident, a, b, frames);
+    }
+
+    // The glass and the portal sprites, made as the shell makes them.
+    void AddGlassAndPortals() {
+        AddPicture("GLASS1", sf::Color(180, 220, 240, 90), sf::Color(40, 40, 40, 255));
+        AddPicture("WORLD_PORTAL", sf::Color(0, 60, 200), sf::Color(200, 240, 255), 8);
+        AddPicture("WARP_PORTAL", sf::Color(120, 0, 160), sf::Color(180, 255, 200), 8);
+        world = std::make_unique<Sprite>("WORLD_PORTAL", 8);
+        warp = std::make_unique<Sprite>("WARP_PORTAL", 8);
+        portals = std::make_unique<ScopedPortals>(world.get(), warp.get());
     }
 
     // Every cell kind on an 8 by 6 map, with images of their own and differing floors and
@@ -323,12 +469,7 @@ class ChunkDrawTest : public DrawTest {
         AddPicture("moss_body", sf::Color(40, 40, 200), sf::Color(20, 20, 120));
         AddPicture("WATER", sf::Color(30, 90, 220), sf::Color(60, 160, 240));
         AddPicture("LAVA", sf::Color(250, 120, 0), sf::Color(250, 220, 60));
-        AddPicture("GLASS1", sf::Color(180, 220, 240, 90), sf::Color(40, 40, 40, 255));
-        AddPicture("WORLD_PORTAL", sf::Color(0, 60, 200), sf::Color(200, 240, 255), 8);
-        AddPicture("WARP_PORTAL", sf::Color(120, 0, 160), sf::Color(180, 255, 200), 8);
-        world = std::make_unique<Sprite>("WORLD_PORTAL", 8);
-        warp = std::make_unique<Sprite>("WARP_PORTAL", 8);
-        portals = std::make_unique<ScopedPortals>(world.get(), warp.get());
+        AddGlassAndPortals();
 
         GridMap grid({
             "########",
@@ -352,8 +493,30 @@ class ChunkDrawTest : public DrawTest {
         Face(*player, 4, 12, 0, -1);
     }
 
-    // The frame's state in play up to the cells, with the camera high above the south edge.
-    void BeginFrame() {
+    // A corridor of floors from column 1 to 5 between walls, with or without a window in
+    // column 3; the player in it, level. Every cell has its own picture, so each shows
+    // where it is.
+    void MakeCorridor(bool ceilings, bool window) {
+        GridMap grid({"#######", window ? "#..|..#" : "#.....#", "#######"});
+        for (int col = 0; col < grid.width; ++col)
+            for (int row = 0; row < grid.height; ++row) {
+                _TSTile& c = grid.at(col, row);
+                const auto shade = static_cast<sf::Uint8>(60 + 30 * col + 20 * row);
+                c.t = AddPicture("cell" + std::to_string(col) + std::to_string(row),
+                                 sf::Color(shade, 200 - shade / 2, 40),
+                                 sf::Color(shade / 2, 100, 80));
+                if (ceilings && c.col == 0) c.col = 5;
+                c.l = 8;
+            }
+        AddGlassAndPortals();
+        grid.LoadInto(map, dir, "corridor.map");
+        player->y = 0;
+        player->rx = 90;
+    }
+
+    // The frame's state in play up to the cells, with the camera high above the south edge
+    // (or, with `eye`, the player's own camera).
+    void BeginFrame(bool eye = false) {
         for (Sprite* s : {world.get(), warp.get()}) {
             s->current_image = 0;
             s->framecounter = 0;
@@ -365,58 +528,124 @@ class ChunkDrawTest : public DrawTest {
         glEnable(GL_LIGHTING);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        gluLookAt(4, 16, -1, 4, 0, -2.5, 0, 0, -1);
+        if (eye)
+            player->SetViewPoint();
+        else
+            gluLookAt(4, 16, -1, 4, 0, -2.5, 0, 0, -1);
         vx->SetBaseLighting(0.9f);
     }
 
-    // The cells drawn box by box with the box renderer, each in its light.
-    void DrawEveryBox() {
-        spr_portal_warp->Step();
-        spr_portal_world->Step();
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_LIGHTING);
-        for (int index : VisibleCells(map, *player)) {
-            vx->SetBlend(map.light_r[index], map.light_g[index], map.light_b[index]);
-            std::vector<ChunkBox> boxes;
-            AppendCellBoxes(map, index, boxes);
-            for (const ChunkBox& b : boxes) {
-                const float x = static_cast<float>(b.col), z = static_cast<float>(b.row);
-                if (b.tex.sprite)
-                    vx->Draw(x, b.top, z, b.tex.sprite, b.height);
-                else if (b.tex.name)
-                    vx->Draw(x, b.top, z, std::string(b.tex.name), b.height);
-                else
-                    vx->Draw(x, b.top, z, b.tex.index, b.height);
-            }
-        }
+    // The frame that `draw` gives, and the fragments it shaded.
+    std::vector<unsigned char> Picture(const std::function<void()>& draw, bool eye = false,
+                                       GLuint* shaded = nullptr) {
+        BeginFrame(eye);
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+        draw();
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        if (shaded) glGetQueryObjectuiv(query, GL_QUERY_RESULT, shaded);
+        glDeleteQueries(1, &query);
+        std::vector<unsigned char> rgb = ReadFrame();
+        engine->Render();
+        return rgb;
     }
+
 };
 
-TEST_F(ChunkDrawTest, DrawsThePictureOfEveryBoxDrawnOnItsOwn) {
+TEST_F(ChunkDrawTest, DrawsThePictureOfEveryBoxDrawnWholeFromFarFewerFragments) {
     MakeLevel();
     ASSERT_EQ(VisibleCells(map, *player).size(), 48u);
-
-    BeginFrame();
-    DrawEveryBox();
-    const std::vector<unsigned char> each = ReadFrame();
-    engine->Render();
-
-    BeginFrame();
-    renderChunk(*vx, &map, *player, 0.0f);
-    const std::vector<unsigned char> batched = ReadFrame();
-    engine->Render();
+    GLuint eachShaded = 0, facesShaded = 0;
+    const auto each =
+        Picture([&] { DrawBoxByBox(*vx, map, *player, true); }, false, &eachShaded);
+    const auto faces = Picture([&] { renderChunk(*vx, &map, *player, 0.0f); }, false, &facesShaded);
 
     std::set<unsigned> colours;
-    size_t lit = 0, differing = 0;
+    size_t lit = 0;
     for (size_t i = 0; i < each.size(); i += 3) {
         colours.insert(each[i] << 16 | each[i + 1] << 8 | each[i + 2]);
         lit += (each[i] | each[i + 1] | each[i + 2]) != 0;
-        differing +=
-            each[i] != batched[i] || each[i + 1] != batched[i + 1] || each[i + 2] != batched[i + 2];
     }
     EXPECT_GT(lit, 640u * 480 / 5);
     EXPECT_GT(colours.size(), 20u);
-    EXPECT_EQ(differing, 0u);
+    // Only where a cut face meets its neighbour can a pixel fall the other way.
+    EXPECT_LE(Differing(each, faces), 40u);
+    EXPECT_LT(facesShaded * 2, eachShaded);
+}
+
+TEST_F(ChunkDrawTest, CellsLitAnewAfterTheirFacesWereWorkedOutShowTheirNewLight) {
+    MakeLevel();
+    const auto before = Picture([&] { renderChunk(*vx, &map, *player, 0.0f); });
+    // As a trigger region lights the cells round the player.
+    for (int i = 0; i < map.numtiles; ++i) map.light_r[i] = map.light_g[i] = map.light_b[i] = 1;
+    const auto each = Picture([&] { DrawBoxByBox(*vx, map, *player, true); });
+    const auto faces = Picture([&] { renderChunk(*vx, &map, *player, 0.0f); });
+    EXPECT_GT(Differing(before, faces), 10000u);
+    EXPECT_LE(Differing(each, faces), 40u);
+}
+
+TEST_F(ChunkDrawTest, GlassShowsWhatLiesBehindItWhicheverWayItIsSeen) {
+    MakeCorridor(true, true);
+    struct Case {
+        float x, ry;
+    };
+    const Case cases[] = {{1, 180}, {5, 0}};  // looking east, then west
+    for (const Case& c : cases) {
+        SCOPED_TRACE("heading " + std::to_string(c.ry));
+        player->x = c.x;
+        player->z = -1;
+        player->ry = c.ry;
+        player->SetViewPoint();
+        const auto last = Picture([&] { DrawBoxByBox(*vx, map, *player, true); }, true);
+        const auto inOrder = Picture([&] { DrawBoxByBox(*vx, map, *player, false); }, true);
+        const auto faces = Picture([&] { renderChunk(*vx, &map, *player, 0.0f); }, true);
+        EXPECT_LE(Differing(last, faces), 40u);
+        // Drawn in the order of the cells, what came after the window did not show through.
+        EXPECT_GT(Differing(inOrder, last), 1000u);
+    }
+}
+
+TEST_F(ChunkDrawTest, AnEyeInsideASolidBoxSeesItFromWithin) {
+    MakeCorridor(true, false);
+    // The eye in the western wall (a falling view can sink into a floor the same way),
+    // looking along the corridor: the wall's faces, seen from inside, fill the view, where
+    // drawing only the faces that face the eye would show nothing but the clear colour.
+    player->x = -0.2f;
+    player->z = -1;
+    player->ry = 180;
+    player->SetViewPoint();
+    const auto faces = Picture([&] { renderChunk(*vx, &map, *player, 0.0f); }, true);
+    size_t lit = 0;
+    for (size_t i = 0; i < faces.size(); i += 3)
+        lit += (faces[i] | faces[i + 1] | faces[i + 2]) != 0;
+    EXPECT_EQ(lit, faces.size() / 3);
+}
+
+TEST_F(ChunkDrawTest, TheSkyDrawnBehindTheOpaqueFacesLeavesThePictureAsDrawnFirst) {
+    MakeCorridor(false, false);
+    AddPicture("background_01", sf::Color(20, 30, 90), sf::Color(250, 250, 220));
+    ShellState s;
+    s.hw = s.hh = 300;
+    player->x = 1;
+    player->z = -1;
+    player->ry = 180;
+    player->rx = 40;  // looking up along the corridor, with the sky above its walls
+    player->SetViewPoint();
+    const auto first = Picture(
+        [&] {
+            glDisable(GL_DEPTH_TEST);
+            DrawSky(s);
+            renderChunk(*vx, &map, *player, 0.0f);
+        },
+        true);
+    const auto behind =
+        Picture([&] { renderChunk(*vx, &map, *player, 0.0f, [&] { DrawSky(s); }); }, true);
+    size_t sky = 0;
+    for (size_t i = 0; i < first.size(); i += 3)
+        sky += (first[i] == 20 && first[i + 2] == 90) || (first[i] == 250 && first[i + 2] == 220);
+    EXPECT_GT(sky, 10000u);
+    EXPECT_EQ(Differing(first, behind), 0u);
 }
 
 TEST_F(ChunkDrawTest, StepsThePortalsEveryCallAndSetsTheStateForTheCells) {
@@ -433,13 +662,17 @@ TEST_F(ChunkDrawTest, StepsThePortalsEveryCallAndSetsTheStateForTheCells) {
         glDisable(GL_DEPTH_TEST);
         float before[16], after[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, before);
-        renderChunk(*vx, &map, *player, 0.0f);
+        bool behindDrawn = false;
+        renderChunk(*vx, &map, *player, 0.0f, [&] { behindDrawn = true; });
         glGetFloatv(GL_MODELVIEW_MATRIX, after);
         engine->Render();
 
         EXPECT_EQ(world->current_image, 1);
         EXPECT_EQ(warp->current_image, 1);
+        EXPECT_TRUE(behindDrawn);
         EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
         EXPECT_EQ(glIsEnabled(GL_LIGHTING) == GL_FALSE, c.cellsDrawn);
         for (int i = 0; i < 16; ++i) EXPECT_EQ(before[i], after[i]);
     }
@@ -453,43 +686,32 @@ TEST_F(ChunkDrawTest, StepsThePortalsEveryCallAndSetsTheStateForTheCells) {
 TEST_F(ChunkDrawTest, OnlyBoxesWhollyOutsideTheViewAreLeftOut) {
     engine->go3D();
     gluLookAt(0.5, 2, 0.5, 0.5, 2, -10, 0, 1, 0);  // looking toward higher rows
-    auto box = [](int col, int row, float top) {
-        ChunkBox b;
-        b.col = col;
-        b.row = row;
-        b.top = top;
-        b.height = 1;
-        return b;
-    };
+    const ViewVolume view;
+    EXPECT_NEAR(view.eye[0], 0.5f, 1e-5f);
+    EXPECT_NEAR(view.eye[1], 2.0f, 1e-5f);
+    EXPECT_NEAR(view.eye[2], 0.5f, 1e-5f);
     struct Case {
-        ChunkBox box;
+        int col, row;
+        float top;
         bool kept;
     };
     const Case cases[] = {
-        {box(0, 5, 0), true},      // ahead
-        {box(-3, 5, 0), true},     // ahead, straddling the left edge of the view
-        {box(0, -5, 0), false},    // behind
-        {box(-40, 5, 0), false},   // far to the left
-        {box(40, 5, 0), false},    // far to the right
-        {box(0, 5, 40), false},    // high above
-        {box(0, 5, -40), false},   // deep below
-        {box(0, 2000, 0), false},  // beyond the far plane
-        {box(0, 0, 2.05f), true},  // touching the eye's cell from below
+        {0, 5, 0, true},       // ahead
+        {-3, 5, 0, true},      // ahead, straddling the left edge of the view
+        {0, -5, 0, false},     // behind
+        {-40, 5, 0, false},    // far to the left
+        {40, 5, 0, false},     // far to the right
+        {0, 5, 40, false},     // high above
+        {0, 5, -40, false},    // deep below
+        {0, 2000, 0, false},   // beyond the far plane
+        {0, 0, 2.05f, true},   // touching the eye's cell from below
     };
-    std::vector<ChunkBox> boxes;
-    for (const Case& c : cases) boxes.push_back(c.box);
-    boxes.push_back(box(0, -9, 0));  // behind, but last: kept
-    KeepInView(boxes);
-
-    auto name = [](const ChunkBox& b) {
-        return std::to_string(b.col) + "," + std::to_string(b.row) + "," + std::to_string(b.top);
-    };
-    Strings kept, want;
-    for (const ChunkBox& b : boxes) kept.push_back(name(b));
-    for (const Case& c : cases)
-        if (c.kept) want.push_back(name(c.box));
-    want.push_back(name(box(0, -9, 0)));
-    EXPECT_EQ(kept, want);
+    for (const Case& c : cases) {
+        // A box of height 1 in the cell, as the chunk renderer places it.
+        const float x = static_cast<float>(c.col), z = -static_cast<float>(c.row);
+        EXPECT_EQ(!view.Outside(x, c.top - 1, z, x + 1, c.top, z + 1), c.kept)
+            << c.col << ", " << c.row << ", " << c.top;
+    }
 }
 
 }  // namespace

@@ -468,6 +468,33 @@ TEST_F(SaveGameTest, DamagedAndHostileFiles) {
          }},
         {"a flag byte of 7", [](std::string& f) { f[kBlockStart + 56] = 7; }, nullptr,
          [](const tPlayer& p) { EXPECT_TRUE(p.swapWep); }},
+        {"cut in the second item record",
+         [](std::string& f) {
+             f.resize(kBlockStart + kBlockSize);
+             f += LE32(2) + LE32(POTION_BOTTLE) + LE32(4) + std::string(1, '\x01') +
+                  LE32(MAGIC_BOTTLE) + LE32(3);
+         },
+         nullptr,
+         [](const tPlayer& p) {
+             ExpectBlock(p);
+             ASSERT_EQ(g_tinvent->ls_items.size(), 1u);
+             EXPECT_EQ(g_tinvent->ls_items[0]->stack, 4);
+         }},
+        {"a whole door, then cut in the second pickup record",
+         [](std::string& f) {
+             f.resize(kBlockStart + kBlockSize);
+             f += LE32(0) + LE32(1) + LE32(0) + LEF(5) + LEF(3) + LEF(-2) + LEF(0.5f) + LEF(0) +
+                  std::string(4, '\0') + LE32(1) + std::string(2, '\0');
+             f += LE32(2) + LEF(1.5f) + LEF(0) + LEF(1.5f) + LE32(9) + LEF(2.5f) + LEF(0);
+         },
+         nullptr,
+         [](const tPlayer& p) {
+             ExpectBlock(p);
+             ASSERT_EQ(list_doors.size(), 1u);
+             EXPECT_EQ(list_doors[0]->x, 5);
+             ASSERT_EQ(g_tpickups->ls_p.size(), 1u);
+             EXPECT_EQ(g_tpickups->ls_p[0]->type, 9);
+         }},
         {"counts of two billion",
          [](std::string& f) {
              f.resize(kBlockStart + kBlockSize);
@@ -592,7 +619,9 @@ TEST_F(SaveEnemiesTest, DamagedEnemyRecordsKeepTheEnemiesOnTheMap) {
         bytes.replace(kRecords + 20 * record + offset, 4, v);
     };
     put(0, 0, LEF(std::numeric_limits<float>::quiet_NaN()));  // grunt's x
+    put(0, 16, LE32(static_cast<uint32_t>(-1)));              // grunt's frame
     put(1, 8, LEF(1e30f));                                    // gargoyle's z
+    put(1, 12, LE32(0x80000000u));                            // gargoyle's hp
     put(1, 16, LE32(0x7fffffff));                             // gargoyle's frame
     bytes.replace(kRecords - 4, 4, LE32(0x7fffffff));          // the count is not used
     bytes.resize(kRecords + 2 * 20 + 10);                      // cut in the aberrant's record
@@ -602,7 +631,9 @@ TEST_F(SaveEnemiesTest, DamagedEnemyRecordsKeepTheEnemiesOnTheMap) {
     EXPECT_EQ(Slot(0).pos.x, 1);  // on its spawn cell
     EXPECT_EQ(Slot(0).pos.z, 1);
     EXPECT_EQ(Slot(0).hp, 35);
+    EXPECT_EQ(Slot(0).stand->CurrentIndex(), 0);
     EXPECT_EQ(Slot(1).pos.z, 1);
+    EXPECT_EQ(Slot(1).hp, kLoadedDead);
     EXPECT_EQ(Slot(1).stand->CurrentIndex(), 5);  // its stand strip's last frame
     EXPECT_EQ(Slot(2).hp, 200);  // as made: no record
     EXPECT_TRUE(static_cast<EnemyAberrant&>(Slot(2)).dropkey);
@@ -729,12 +760,16 @@ TEST_F(SaveThingsTest, DamagedItemDoorAndPickupRecords) {
             item(ITEM_GOLDKEY, 1, 0);  // a second key: refused, and freed
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::string flags(4, '\0'), locks(2, '\0');
-    file += LE32(4) + Door(0, nan, 3, -2, 0.5f, 0, flags, 1, locks) +
+    file += LE32(6) + Door(0, nan, 3, -2, 0.5f, 0, flags, 1, locks) +
             Door(1, 2, 3, -1, 0.5f, 0, flags, 1, locks) +
             Door(0, 1e30f, 3, -2, 0.5f, 7, flags, 1000, locks) +  // far off the grid
-            Door(0, 5, 3, -2, 0.5f, -1, std::string("\0\0\x05\0", 4), -3, locks);
-    file += LE32(3) + LEF(1) + LEF(0) + LEF(1) + LE32(10) + LEF(nan) + LEF(0) + LEF(1) +
-            LE32(3) + LEF(2) + LEF(0) + LEF(2) + LE32(4);
+            Door(0, 5, 3, -2, 0.5f, -1, std::string("\0\0\x05\0", 4), -3, locks) +
+            // at the end of the int range, a cell to the east and one to the south
+            Door(0, 3e9f, 3, -2, 0.5f, 0, std::string("\x01\0\0\0", 4), 1, locks) +
+            Door(0, 1, 3, -3e9f, 0.5f, 0, flags, 1, locks);
+    file += LE32(5) + LEF(1) + LEF(0) + LEF(1) + LE32(10) + LEF(nan) + LEF(0) + LEF(1) +
+            LE32(3) + LEF(1) + LEF(0) + LEF(1) + LE32(17) + LEF(1) + LEF(0) + LEF(1) +
+            LE32(0x80000000u) + LEF(2) + LEF(0) + LEF(2) + LE32(4);
     file += LE32(0);
     WriteFile("save.dat", file);
     ASSERT_TRUE(Load());
@@ -746,12 +781,12 @@ TEST_F(SaveThingsTest, DamagedItemDoorAndPickupRecords) {
     EXPECT_FALSE(g_tinvent->ls_items[2]->canstack);
     EXPECT_EQ(g_tinvent->ls_items[3]->name, "Golden Key");
 
-    ASSERT_EQ(list_doors.size(), 3u);  // two split doors, then the hidden one of the map
+    ASSERT_EQ(list_doors.size(), 5u);  // four split doors, then the hidden one of the map
     EXPECT_EQ(list_doors[0]->x, 1e30f);
     EXPECT_EQ(list_doors[0]->open, 0.9f);
     EXPECT_EQ(list_doors[1]->open, 0);
     EXPECT_TRUE(list_doors[1]->isOpen);
-    EXPECT_EQ(list_doors[2]->type, 1);
+    EXPECT_EQ(list_doors[4]->type, 1);
     // Their frames touch nothing outside the grid.
     for (int frame = 0; frame < 3; ++frame)
         for (Door_Split* door : list_doors) door->Update(map, player);

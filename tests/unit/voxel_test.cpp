@@ -103,6 +103,48 @@ TEST(VoxelBox, ZeroHeightIsFlatAndNegativeHeightPutsTheBottomAbove) {
     EXPECT_FLOAT_EQ(upside[4].y, 7);  // bottom face
 }
 
+TEST(VoxelBox, ACutSideKeepsTheTextureTheWholeSideHasAtThoseHeights) {
+    struct Case {
+        TexRect tex;
+        float top, height, from, to;
+    };
+    const Case cases[] = {
+        {kWhole, 6, 32, 0, 6},                 // a wall cut to the part above the floor
+        {kWhole, 0, 32, -0.1f, 0},             // a rim above water
+        {{0.25f, 0, 0.5f, 1}, 5, 10, -2, 3},   // a sprite frame
+        {{0, 0.25f, 1, 0.75f}, 4, 8, -4, 4},   // the whole side, from a frame not at the top
+    };
+    for (const Case& c : cases)
+        for (int f = Voxel::kSideX1; f <= Voxel::kSideZ; ++f) {
+            SCOPED_TRACE("face " + std::to_string(f) + " from " + std::to_string(c.from));
+            const auto whole = Voxel::Box(3, c.top, 2, c.height, c.tex);
+            const Voxel::Quad cut =
+                Voxel::BoxFace(3, c.top, 2, c.height, c.tex, Voxel::Face(f), c.from, c.to);
+            for (int k = 0; k < 4; ++k) {
+                const Voxel::Vertex& w = whole[f * 4 + k];
+                const Voxel::Vertex& v = cut[k];
+                // Same corner in plan and normal; the height and t move along the side.
+                EXPECT_EQ(v.x, w.x);
+                EXPECT_EQ(v.z, w.z);
+                EXPECT_EQ(v.nx, w.nx);
+                EXPECT_EQ(v.nz, w.nz);
+                EXPECT_EQ(v.s, w.s);
+                EXPECT_FLOAT_EQ(v.y, k < 2 ? c.to : c.from);
+                const float along = (c.top - v.y) / c.height;  // 0 at the top, 1 at the bottom
+                EXPECT_NEAR(v.t, c.tex.Top + along * (c.height - c.tex.Top), 1e-5f);
+            }
+        }
+    // Uncut, a side is exactly the side of the whole box.
+    const auto whole = Voxel::Box(3, 6, 2, 32, kWhole);
+    for (int f = 0; f < Voxel::kFaces; ++f) {
+        const Voxel::Quad q = Voxel::BoxFace(3, 6, 2, 32, kWhole, Voxel::Face(f), -26, 6);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(q[k].y, whole[f * 4 + k].y);
+            EXPECT_EQ(q[k].t, whole[f * 4 + k].t);
+        }
+    }
+}
+
 // Drawing with a GL context of its own; needs an X display (the test script's Xvfb).
 class VoxelDrawTest : public ::testing::Test {
    protected:
@@ -192,6 +234,36 @@ TEST_F(VoxelDrawTest, UnknownIdentifierIsReportedAndDrawsWithTheBoundTexture) {
          at = log.find("No Image with name 'NO_SUCH_IMAGE' found!", at + 1))
         ++reports;
     EXPECT_EQ(reports, 2u);
+}
+
+TEST_F(VoxelDrawTest, BatchColoursByBaseLightingAndFacesWithoutAnImageKeepTheBoundOne) {
+    Voxel v;
+    v.SetBaseLighting(0.5f);
+    Image* strip = Assets::GetImage("strip");
+    Image* terrain = Assets::GetImage("terrain");
+    const Voxel::Quad q = Voxel::BoxFace(0, 1, 0, 1, kWhole, Voxel::kTop, 0, 1);
+    strip->Bind();
+    const GLint stripTexture = bound();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    {
+        Voxel::Batch batch(v);
+        batch.Add(nullptr, 1, 0.5f, 0.25f, q);
+    }
+    EXPECT_EQ(bound(), stripTexture);
+    EXPECT_EQ(wrap(GL_TEXTURE_WRAP_S), GL_REPEAT);
+    EXPECT_FLOAT_EQ(colour()[0], 0.5f);
+    EXPECT_FLOAT_EQ(colour()[1], 0.25f);
+    EXPECT_FLOAT_EQ(colour()[2], 0.125f);
+    {
+        Voxel::Batch batch(v);
+        batch.Add(terrain, 1, 1, 1, q);
+        batch.Add(nullptr, 1, 1, 1, q);
+        batch.Add(strip, 0.5f, 0.5f, 0.5f, q);
+    }
+    // The last run's image and colour; the batch has ended, so the state can be asked.
+    EXPECT_EQ(bound(), stripTexture);
+    EXPECT_FLOAT_EQ(colour()[0], 0.25f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(VoxelDrawTest, SpriteFormKeepsTheSpritesFrame) {
