@@ -127,8 +127,6 @@ void StartUp(ShellState& s) {
     s.engine->ff_alpha = 1.0f;
 }
 
-namespace {
-
 void RunFrame(ShellState& s) {
     glClearColor(0, 0, 0, 1);
     s.engine->Update();
@@ -150,6 +148,8 @@ void RunFrame(ShellState& s) {
     else
         InGameView(s);
 }
+
+namespace {
 
 // An error that ends the program: its report has been written (an Exception writes it
 // when made, the music stream's error shows its box); any other error gets one now. The

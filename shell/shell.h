@@ -59,6 +59,9 @@ void CopySettingsToAssets();
 // Start-up: the settings, the window, the assets, the map of level 0 (built by the first
 // in-game frame), the OpenGL state, the player; the fade overlay fully black for the intro.
 void StartUp(ShellState& s);
+// One iteration of the frame loop: the screen of the moment, presented. A test that plays
+// the game runs the loop itself.
+void RunFrame(ShellState& s);
 // The orderly shut-down: releases what StartUp made and writes the settings back.
 void ShutDown(ShellState& s);
 

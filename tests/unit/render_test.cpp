@@ -322,6 +322,7 @@ class Pictures {
 class ChunkFacesTest : public ::testing::Test {
    protected:
     TempDir dir;
+    ScopedChdir cwd{dir.path()};  // the log of an image looked up in vain stays in the folder
     ScopedImages terrain{{"terrain"}};
     Pictures pictures{dir};
     MXLMap map;
