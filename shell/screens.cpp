@@ -101,6 +101,11 @@ void TitleMenu(ShellState& s) {
     DrawCursor(s, MenuKind::Title);
     s.engine->Render();
     TitleMenuKeys(s, keys, world);
+    // Play chosen before the fade-in ended would stay dimmed by what is left of it.
+    if (!stateMainMenu && s.engine->ff_phase != 0) {
+        s.engine->ff_alpha = 0;
+        s.engine->ff_phase = 0;
+    }
 }
 
 void OptionsScreen(ShellState& s) {

@@ -149,12 +149,13 @@ Pilot::Verdict Pilot::AfterFrame() {
             std::fflush(stdout);
         }
         // Once the view has come up from the build's fade.
-        if (!levelShot_ && s_.map->isLoaded && levelFrames_[size_t(level_)] >= kLevelShotAt) {
+        if (!levelShot_ && s_.map->isLoaded && levelFrames_[size_t(level_)] >= kLevelShotAt &&
+            Engine::GetEngine().ff_alpha <= 0) {
             levelShot_ = true;
             Shot("episode_level" + std::to_string(level_ + 1) + "_start");
         }
     }
-    if (bossInSight_ && !bossShot_) {
+    if (bossInSight_ && !bossShot_ && Engine::GetEngine().ff_alpha <= 0) {
         bossShot_ = true;
         Shot("episode_boss_fight");
     }
