@@ -11,7 +11,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 build="$root/build-fuzz"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVARDRUN_FUZZ=ON -DVARDRUN_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j 3 >/dev/null

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, play and test.
 # Idempotent and silent when everything is already there.
+#   scripts/setup.sh [--fuzz]   (--fuzz: also clang and libFuzzer, for scripts/fuzz.sh)
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   libsfml-dev libgme-dev zlib1g-dev libgl1-mesa-dev libglu1-mesa-dev libx11-dev mesa-utils
   xvfb xauth xdotool x11-apps x11-utils imagemagick sox
 )
+[ "${1:-}" = --fuzz ] && packages+=(clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
