@@ -15,6 +15,16 @@ public:
     virtual void SetMousePosition(sf::Vector2i p) = 0;
 };
 
+// No key or button held and the mouse resting in the middle of the window: for programs
+// that run the game's frames without a player.
+class StillInput : public InputSource {
+public:
+    bool KeyDown(sf::Keyboard::Key) override { return false; }
+    bool ButtonDown(sf::Mouse::Button) override { return false; }
+    sf::Vector2i MousePosition() override { return {320, 240}; }
+    void SetMousePosition(sf::Vector2i) override {}
+};
+
 // Makes `source` the one that the functions below read (not owned); nullptr goes back to
 // the engine window. Returns the source that was in use.
 InputSource* SetInputSource(InputSource* source);

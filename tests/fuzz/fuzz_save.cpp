@@ -22,15 +22,6 @@
 
 namespace {
 
-// No key or button held, the mouse at rest in the middle of the window.
-class StillInput : public InputSource {
-public:
-    bool KeyDown(sf::Keyboard::Key) override { return false; }
-    bool ButtonDown(sf::Mouse::Button) override { return false; }
-    sf::Vector2i MousePosition() override { return {320, 240}; }
-    void SetMousePosition(sf::Vector2i) override {}
-};
-
 // The one level every save loads, 12 by 6 cells, walled round: the seven kinds of enemy in
 // row 2 (the aberrant carries the key), a hidden door of each kind, the cells of a split
 // door and a music trigger. The seeds' enemy records follow this scan order.

@@ -71,15 +71,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Pixels = std::vector<unsigned char>;
 
-// No key held, the mouse resting in the middle: the player stays as placed.
-class StillInput : public InputSource {
-   public:
-    bool KeyDown(sf::Keyboard::Key) override { return false; }
-    bool ButtonDown(sf::Mouse::Button) override { return false; }
-    sf::Vector2i MousePosition() override { return {320, 240}; }
-    void SetMousePosition(sf::Vector2i) override {}
-};
-
 struct View {
     std::string name;
     int col, row;
