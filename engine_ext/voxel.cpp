@@ -70,6 +70,42 @@ TexRect Voxel::Frame(const BoxTexture& tex) {
     return tex.sprite ? tex.sprite->Pick() : TexRect{0, 0, 1, 1};
 }
 
+void Voxel::DrawSeen(float x, float y, float z, const BoxTexture& tex, float height,
+                     bool stretched, const float eye[3]) {
+    Image* image = Lookup(tex);
+    if (!image || !image->IsOpaque()) {
+        Draw(x, y, z, tex, height, stretched);
+        return;
+    }
+    bool inside = true;
+    for (int f = 0; f < kFaces; ++f) inside &= Outward(x, y, z, height, Face(f), eye) < 0;
+    const GLboolean blending = glIsEnabled(GL_BLEND), alphaTest = glIsEnabled(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    {
+        const TexRect frame = Frame(tex);
+        Batch batch(*this);
+        for (int f = 0; f < kFaces; ++f)
+            if (inside || Outward(x, y, z, height, Face(f), eye) > 0)
+                batch.Add(image, br, bg, bb,
+                          BoxFace(x, y, z, height, frame, Face(f), y - height, y, stretched));
+    }
+    if (blending) glEnable(GL_BLEND);
+    if (alphaTest) glEnable(GL_ALPHA_TEST);
+}
+
+float Voxel::Outward(float x, float y, float z, float height, Face face, const float eye[3]) {
+    const float Z = -z;
+    switch (face) {
+        case kTop: return eye[1] - y;
+        case kBottom: return y - height - eye[1];
+        case kSideX1: return eye[0] - (x + 1);
+        case kSideX: return x - eye[0];
+        case kSideZ1: return eye[2] - (Z + 1);
+        default: return Z - eye[2];
+    }
+}
+
 void Voxel::DrawStretched(float x, float y, float z, Sprite* spr, float height) {
     BoxTexture t;
     t.sprite = spr;

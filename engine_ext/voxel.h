@@ -65,6 +65,14 @@ class Voxel {
     void Draw(float x, float y, float z, const BoxTexture& tex, float height,
               bool stretched = false);
 
+    // One box as Draw draws it, seen from `eye`. When its image is opaque, the faces turned
+    // away from the eye are left out (unless the eye is within the box) and blending and
+    // the alpha test are off while it is drawn: no pixel changes but where a face turned
+    // away owned a pixel on the box's outline, and the rasteriser can drop hidden fragments
+    // before texturing them.
+    void DrawSeen(float x, float y, float z, const BoxTexture& tex, float height,
+                  bool stretched, const float eye[3]);
+
     // A cube of edge 1/16 in the colour (r, g, b), untextured; left from an older design.
     void TrueDraw(float x, float y, float z, float r, float g, float b);
     void BuildLists();
@@ -83,6 +91,9 @@ class Voxel {
     // the coordinate `height` (or, stretched, show it once).
     static std::array<Vertex, 24> Box(float x, float y, float z, float height, const TexRect& tex,
                                       bool stretched = false);
+    // How far `eye` lies outside the plane of that box's face `face`; negative on its
+    // inner side.
+    static float Outward(float x, float y, float z, float height, Face face, const float eye[3]);
     // One face of that box. A side is cut to the heights `from` to `to` (from below to
     // above), keeping the texture where the whole side has it; top and bottom ignore them.
     static Quad BoxFace(float x, float y, float z, float height, const TexRect& tex, Face face,

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine_ext/voxel.h"
+#include "game/render.h"
 #include "talmoor/engine/MXLMap.h"
 
 Door_Hidden::Door_Hidden(float ax, float ay, float az) : Door_Split(ax, ay, az) {
@@ -11,18 +12,21 @@ Door_Hidden::Door_Hidden(float ax, float ay, float az) : Door_Split(ax, ay, az) 
     holdsCellsOpen = false;
 }
 
-void Door_Hidden::Render() {
+void Door_Hidden::Render(const CellSight& sight) {
     Voxel box;
-    DrawLintel(box);
+    const ViewVolume view;
+    DrawLintel(box, view, sight);
 
     // Two blocks of the lintel's wall over the door cells, sunk by how far it is open.
     box.SetBlend(lighting, lighting, lighting);
     box.SetBaseLighting(1);
-    box.Draw(x, y - open, -z, t, 3);
+    BoxTexture wall;
+    wall.index = t;
+    DrawBox(box, view, sight, x, y - open, -z, wall, 3);
     if (horizontal)
-        box.Draw(x + 1, y - open, -z, t, 3);
+        DrawBox(box, view, sight, x + 1, y - open, -z, wall, 3);
     else
-        box.Draw(x, y - open, -z - 1, t, 3);
+        DrawBox(box, view, sight, x, y - open, -z - 1, wall, 3);
 }
 
 Door_Split* NewDoorForCell(const _TSTile& cell, int ix, int iy) {

@@ -1,5 +1,6 @@
 #include "game/door_split.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine_ext/voxel.h"
@@ -7,6 +8,7 @@
 #include "game/input.h"
 #include "game/inventory.h"
 #include "game/player.h"
+#include "game/render.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
 #include "talmoor/engine/MXLMap.h"
@@ -105,28 +107,41 @@ void Door_Split::Update(MXLMap& map, tPlayer& player) {
     }
 }
 
-void Door_Split::DrawLintel(Voxel& box) const {
-    box.Draw(x, y + 3, -z, t, 3);
-    if (horizontal)
-        box.Draw(x + 1, y + 3, -z, t, 3);
-    else
-        box.Draw(x, y + 3, -z - 1, t, 3);
+void Door_Split::DrawBox(Voxel& box, const ViewVolume& view, const CellSight& sight, float x,
+                         float y, float z, const BoxTexture& tex, float height, bool stretched) {
+    if (view.Outside(x, std::min(y, y - height), -z, x + 1, std::max(y, y - height), -z + 1) ||
+        sight.Hides(x, -z, x + 1, -z + 1))
+        return;
+    box.DrawSeen(x, y, z, tex, height, stretched, view.eye);
 }
 
-void Door_Split::Render() {
+void Door_Split::DrawLintel(Voxel& box, const ViewVolume& view, const CellSight& sight) const {
+    BoxTexture wall;
+    wall.index = t;
+    DrawBox(box, view, sight, x, y + 3, -z, wall, 3);
+    if (horizontal)
+        DrawBox(box, view, sight, x + 1, y + 3, -z, wall, 3);
+    else
+        DrawBox(box, view, sight, x, y + 3, -z - 1, wall, 3);
+}
+
+void Door_Split::Render(const CellSight& sight) {
     Voxel box;
-    DrawLintel(box);
+    const ViewVolume view;
+    DrawLintel(box, view, sight);
 
     // Each leaf is a 1 by 3 by 1 block shifted 0.2 across the door's axis; the leaves
     // slide apart along the axis, each toward its own end.
     box.SetBlend(lighting, lighting, lighting);
     box.SetBaseLighting(1);
+    BoxTexture leaf;
+    leaf.sprite = spr_door;
     const float top = y;
     if (horizontal) {
-        box.DrawStretched(x - open, top, -(z + 0.2f), spr_door, 3);
-        box.DrawStretched(x + 1 + open, top, -(z + 0.2f), spr_door, 3);
+        DrawBox(box, view, sight, x - open, top, -(z + 0.2f), leaf, 3, true);
+        DrawBox(box, view, sight, x + 1 + open, top, -(z + 0.2f), leaf, 3, true);
     } else {
-        box.DrawStretched(x - 0.2f, top, -(z - open), spr_door, 3);
-        box.DrawStretched(x - 0.2f, top, -(z + 1 + open), spr_door, 3);
+        DrawBox(box, view, sight, x - 0.2f, top, -(z - open), leaf, 3, true);
+        DrawBox(box, view, sight, x - 0.2f, top, -(z + 1 + open), leaf, 3, true);
     }
 }

@@ -2,7 +2,10 @@
 
 class MXLMap;
 class Sprite;
+class ViewVolume;
+struct CellSight;
 class Voxel;
+struct BoxTexture;
 class tPlayer;
 struct _TSTile;
 
@@ -38,8 +41,9 @@ public:
 
     // One frame: the lock, Space, and the movement. Cells outside the grid are left alone.
     virtual void Update(MXLMap& map, tPlayer& player);
-    // The lintel and the leaves, in the current camera.
-    virtual void Render();
+    // The lintel and the leaves, in the current camera; boxes where `sight` (of the cells
+    // drawn in this camera) can see nothing are left out.
+    virtual void Render(const CellSight& sight);
 
     // Both door cells back to closed: a door is always built closed, whatever the cells
     // were left at by the door that stood there before.
@@ -57,5 +61,10 @@ protected:
     _TSTile* LintelCell(MXLMap& map) const;
     void SetCells(MXLMap& map, int kind);
     // The lintel over both cells, 3 to 6 above the floor, in the box renderer's own grey.
-    void DrawLintel(Voxel& box) const;
+    void DrawLintel(Voxel& box, const ViewVolume& view, const CellSight& sight) const;
+    // One box of the door as Voxel::Draw draws it, unless it lies wholly outside the view
+    // or where `sight` sees nothing; drawn as the eye sees it.
+    static void DrawBox(Voxel& box, const ViewVolume& view, const CellSight& sight, float x,
+                        float y, float z, const BoxTexture& tex, float height,
+                        bool stretched = false);
 };

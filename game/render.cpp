@@ -267,16 +267,84 @@ ViewVolume::ViewVolume() {
             clip[j * 4 + i] = sum;
         }
     // The six sides in world space, -w <= x, y, z <= w, each as (a, b, c, d) with
-    // a x + b y + c z + d >= 0 inside and (a, b, c) of unit length.
+    // a x + b y + c z + d >= 0 inside and (a, b, c) of unit length: left, right, bottom,
+    // top, near, far.
+    bool degenerate = false;
     for (int axis = 0; axis < 3; ++axis)
         for (float sign : {1.0f, -1.0f}) {
             float* pl = planes_[count_];
             for (int j = 0; j < 4; ++j) pl[j] = clip[j * 4 + 3] + sign * clip[j * 4 + axis];
             const float len = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
-            if (len == 0) continue;  // degenerate: this side cuts nothing away
+            if (len == 0) {  // this side cuts nothing away
+                degenerate = true;
+                continue;
+            }
             for (int j = 0; j < 4; ++j) pl[j] /= len;
             ++count_;
         }
+    slope_lo = -HUGE_VALF;
+    slope_hi = HUGE_VALF;
+    if (!degenerate) FindSlopes();
+}
+
+void ViewVolume::FindSlopes() {
+    // The directions of the view form the cone the four sides cut out at the eye. Nearest
+    // the vertical up (or down) in it lies a corner line, or the vertical's projection onto
+    // a side where that falls within the cone.
+    const float* side[4] = {planes_[0], planes_[1], planes_[2], planes_[3]};
+    const float* ahead = planes_[4];
+    auto inside = [&](const float d[3], int skip) {
+        for (int i = 0; i < 4; ++i)
+            if (i != skip && side[i][0] * d[0] + side[i][1] * d[1] + side[i][2] * d[2] < -1e-6f)
+                return false;
+        return ahead[0] * d[0] + ahead[1] * d[1] + ahead[2] * d[2] > 0;
+    };
+    auto slope = [](const float d[3]) {
+        const float run = std::hypot(d[0], d[2]);
+        return run > 0 ? d[1] / run : std::copysign(HUGE_VALF, d[1]);
+    };
+    float lo = HUGE_VALF, hi = -HUGE_VALF;
+    auto consider = [&](const float d[3]) {
+        lo = std::min(lo, slope(d));
+        hi = std::max(hi, slope(d));
+    };
+    // The headings span the corner lines' headings, unless they turn half round or more.
+    const int corners[4][2] = {{0, 2}, {0, 3}, {1, 2}, {1, 3}};
+    float first = 0, turnLo = 0, turnHi = 0;
+    bool level = true;
+    for (int i = 0; i < 4; ++i) {
+        const float* a = side[corners[i][0]];
+        const float* b = side[corners[i][1]];
+        float d[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                      a[0] * b[1] - a[1] * b[0]};
+        if (ahead[0] * d[0] + ahead[1] * d[1] + ahead[2] * d[2] < 0)
+            for (float& x : d) x = -x;
+        consider(d);
+        level &= std::hypot(d[0], d[2]) > 1e-6f;
+        const float heading = std::atan2(d[2], d[0]);
+        if (i == 0) first = heading;
+        const float turn = std::remainder(heading - first, 2 * 3.14159265358979f);
+        turnLo = std::min(turnLo, turn);
+        turnHi = std::max(turnHi, turn);
+    }
+    for (float up : {1.0f, -1.0f}) {
+        const float vertical[3] = {0, up, 0};
+        if (inside(vertical, -1)) {
+            consider(vertical);
+            continue;
+        }
+        for (int i = 0; i < 4; ++i) {
+            const float along = side[i][1] * up;
+            const float d[3] = {-along * side[i][0], up - along * side[i][1],
+                                -along * side[i][2]};
+            if (std::hypot(d[0], d[1], d[2]) > 1e-6f && inside(d, i)) consider(d);
+        }
+    }
+    slope_lo = lo;
+    slope_hi = hi;
+    all_around = !level || std::isinf(lo) || std::isinf(hi) || turnHi - turnLo >= 3.1f;
+    heading_lo = first + turnLo;
+    heading_hi = first + turnHi;
 }
 
 bool ViewVolume::Outside(float x0, float y0, float z0, float x1, float y1, float z1) const {
@@ -288,6 +356,222 @@ bool ViewVolume::Outside(float x0, float y0, float z0, float x1, float y1, float
         if (reach < -kCullMargin) return true;
     }
     return false;
+}
+
+namespace {
+
+// Sectors of the plan around the eye, each kSector wide, the first from angle -pi.
+const int kSectors = 2048;
+const float kPi = 3.14159265358979f;
+const float kSector = 2 * kPi / kSectors;
+// What keeps the work on the safe side of rounding: a cell spans its sectors widened by
+// kAngleMargin (radians) and hides only sectors within it narrowed by as much, and what it
+// hides is narrowed by kSlopeMargin in rise over run.
+const float kAngleMargin = 1e-4f;
+const float kSlopeMargin = 1e-3f;
+// Nothing is hidden while a solid box lies this close to the eye: the near side of the
+// view volume could cut into it and show what lies behind.
+const float kNearSolid = 0.2f;
+
+// A cell's square as the eye sees it in plan (x, z): the angles of the lines to it, from
+// `from` up to `to`, and its nearest and farthest points' distances.
+struct Plan {
+    float from, to, nearest, farthest;
+};
+
+float X0(int col) { return static_cast<float>(col); }
+float Z0(int row) { return -static_cast<float>(row); }
+
+// False when the eye is in the square or on its edge.
+bool PlanOf(int col, int row, float ex, float ez, Plan& p) {
+    const float x0 = X0(col), z0 = Z0(row);
+    const float dx = std::max({x0 - ex, 0.0f, ex - (x0 + 1)});
+    const float dz = std::max({z0 - ez, 0.0f, ez - (z0 + 1)});
+    p.nearest = std::hypot(dx, dz);
+    if (!(p.nearest > 1e-4f)) return false;
+    const float centre = std::atan2(z0 + 0.5f - ez, x0 + 0.5f - ex);
+    float lo = 0, hi = 0;
+    p.farthest = 0;
+    for (float x : {x0, x0 + 1})
+        for (float z : {z0, z0 + 1}) {
+            const float off = std::remainder(std::atan2(z - ez, x - ex) - centre, 2 * kPi);
+            lo = std::min(lo, off);
+            hi = std::max(hi, off);
+            p.farthest = std::max(p.farthest, std::hypot(x - ex, z - ez));
+        }
+    p.from = centre + lo;
+    p.to = centre + hi;
+    return true;
+}
+
+// How far in plan the line from the eye at angle `a` goes before it enters the square
+// (infinite when it misses it).
+float Entering(int col, int row, float ex, float ez, float a) {
+    const float d[2] = {std::cos(a), std::sin(a)};
+    const float e[2] = {ex, ez};
+    const float lo[2] = {X0(col), Z0(row)};
+    float enter = 0, leave = HUGE_VALF;
+    for (int i = 0; i < 2; ++i) {
+        if (d[i] == 0) {
+            if (e[i] < lo[i] || e[i] > lo[i] + 1) return HUGE_VALF;
+            continue;
+        }
+        const float t0 = (lo[i] - e[i]) / d[i], t1 = (lo[i] + 1 - e[i]) / d[i];
+        enter = std::max(enter, std::min(t0, t1));
+        leave = std::min(leave, std::max(t0, t1));
+    }
+    return enter <= leave ? enter : HUGE_VALF;
+}
+
+int SectorOf(long long k) { return static_cast<int>(((k % kSectors) + kSectors) % kSectors); }
+
+// Whether a solid box of the cells around the eye's lies within kNearSolid of it.
+bool SolidNearEye(ChunkFaces& faces, const MXLMap& m, const float* eye) {
+    const double col = std::floor(eye[0]), row = std::ceil(-eye[2]);
+    for (double r = row - 1; r <= row + 1; ++r)
+        for (double c = col - 1; c <= col + 1; ++c) {
+            if (c < 0 || c >= m.width || r < 0 || r >= m.height) continue;
+            const int col_ = static_cast<int>(c), row_ = static_cast<int>(r);
+            const ChunkFaces::Range range = faces.Cell(row_ * m.width + col_);
+            for (uint32_t k = range.first; k < range.end; ++k) {
+                if (!faces.boxes[k].solid) continue;
+                const Span s = SpanOf(faces.boxes[k].box);
+                const float dx = std::max({X0(col_) - eye[0], 0.0f, eye[0] - X0(col_) - 1});
+                const float dy = std::max({s.lo - eye[1], 0.0f, eye[1] - s.hi});
+                const float dz = std::max({Z0(row_) - eye[2], 0.0f, eye[2] - Z0(row_) - 1});
+                if (std::hypot(dx, dy, dz) < kNearSolid) return true;
+            }
+        }
+    return false;
+}
+
+}  // namespace
+
+CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<int>& cells,
+                        const ViewVolume& view) {
+    CellSight sight;
+    const float ex = view.eye[0], ey = view.eye[1], ez = view.eye[2];
+    if (!std::isfinite(ex) || !std::isfinite(ey) || !std::isfinite(ez) ||
+        SolidNearEye(faces, m, view.eye)) {
+        sight.cells = cells;
+        return sight;
+    }
+
+    // Cells in rings around the eye's cell, and along each ring outwards from its middle:
+    // a line from the eye meets cells in that order, so whatever hides a cell comes first.
+    const double ecol = std::floor(ex), erow = std::ceil(-ez);
+    std::vector<std::pair<std::pair<double, double>, size_t>> order;
+    order.reserve(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const double dc = std::fabs(cells[i] % m.width - ecol);
+        const double dr = std::fabs(cells[i] / m.width - erow);
+        order.push_back({{std::max(dc, dr), std::min(dc, dr)}, i});
+    }
+    std::sort(order.begin(), order.end());
+
+    // Each sector holds the rise over run that lines through it may have and still pass
+    // every solid box met so far: lo to hi, none when lo > hi.
+    std::vector<float> lo(kSectors, view.slope_lo), hi(kSectors, view.slope_hi);
+    std::vector<bool> hidden(cells.size());
+    std::vector<Span> solids;
+    for (const auto& o : order) {
+        const int index = cells[o.second];
+        const int col = index % m.width, row = index / m.width;
+        Plan p;
+        if (!PlanOf(col, row, ex, ez, p)) continue;
+        const ChunkFaces::Range range = faces.Cell(index);
+        if (range.first == range.end) continue;
+
+        // The rise over run of the lines that reach its boxes.
+        float ylo = HUGE_VALF, yhi = -HUGE_VALF;
+        solids.clear();
+        for (uint32_t k = range.first; k < range.end; ++k) {
+            const Span s = SpanOf(faces.boxes[k].box);
+            ylo = std::min(ylo, s.lo);
+            yhi = std::max(yhi, s.hi);
+            if (faces.boxes[k].solid) solids.push_back(s);
+        }
+        const float reachLo = std::min((ylo - ey) / p.nearest, (ylo - ey) / p.farthest);
+        const float reachHi = std::max((yhi - ey) / p.nearest, (yhi - ey) / p.farthest);
+        bool seen = false;
+        const auto first = static_cast<long long>(std::floor((p.from - kAngleMargin + kPi) / kSector));
+        const auto last = static_cast<long long>(std::floor((p.to + kAngleMargin + kPi) / kSector));
+        for (long long k = first; k <= last && !seen; ++k) {
+            const int s = SectorOf(k);
+            seen = std::max(lo[s], reachLo) <= std::min(hi[s], reachHi);
+        }
+        if (!seen) {
+            hidden[o.second] = true;
+            bool closed = true;
+            for (long long k = first; k <= last && closed; ++k) {
+                const int s = SectorOf(k);
+                closed = lo[s] > hi[s];
+            }
+            if (closed) sight.closed.push_back(index);
+            continue;
+        }
+        if (solids.empty()) continue;
+
+        // Every line through a sector wholly within the square passes through it, and is
+        // hidden where it is inside a solid box as it enters or leaves the square. It
+        // enters no farther than at the sector's edges (the distance is convex in the
+        // angle) and leaves no nearer than the nearest point.
+        const auto inFirst = static_cast<long long>(std::ceil((p.from + kAngleMargin + kPi) / kSector));
+        float enterAtEdge = Entering(col, row, ex, ez, inFirst * kSector - kPi);
+        for (long long k = inFirst; (k + 1) * kSector - kPi <= p.to - kAngleMargin; ++k) {
+            const float enterAtNext = Entering(col, row, ex, ez, (k + 1) * kSector - kPi);
+            const float tHi = std::max(enterAtEdge, enterAtNext), tLo = p.nearest;
+            enterAtEdge = enterAtNext;
+            if (!(tHi < HUGE_VALF)) continue;
+            const int s = SectorOf(k);
+            for (size_t pass = 0; pass < solids.size(); ++pass) {
+                bool changed = false;
+                for (const Span& span : solids) {
+                    const float a = span.lo - ey, c = span.hi - ey;
+                    const float from = (a < 0 ? a / tHi : a / tLo) + kSlopeMargin;
+                    const float to = (c > 0 ? c / tHi : c / tLo) - kSlopeMargin;
+                    if (from > to) continue;
+                    if (from <= lo[s] && lo[s] <= to) {
+                        lo[s] = to;
+                        changed = true;
+                    }
+                    if (from <= hi[s] && hi[s] <= to) {
+                        hi[s] = from;
+                        changed = true;
+                    }
+                }
+                if (!changed) break;
+            }
+        }
+    }
+    std::sort(sight.closed.begin(), sight.closed.end());
+    sight.map_width = m.width;
+    sight.map_height = m.height;
+    sight.cells.reserve(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (!hidden[i]) sight.cells.push_back(cells[i]);
+    // Lines rise only where a sector of the view still lets a rise over run above 0 pass.
+    sight.above = view.all_around;
+    const auto first = static_cast<long long>(std::floor((view.heading_lo - kAngleMargin + kPi) / kSector));
+    const auto last = static_cast<long long>(std::floor((view.heading_hi + kAngleMargin + kPi) / kSector));
+    for (long long k = first; k <= last && !sight.above; ++k) {
+        const int s = SectorOf(k);
+        sight.above = lo[s] <= hi[s] && hi[s] > 0;
+    }
+    return sight;
+}
+
+bool CellSight::Hides(float x0, float z0, float x1, float z1) const {
+    // Columns c with c < x1 and c + 1 > x0; rows r with -r < z1 and -r + 1 > z0.
+    const double c0 = std::floor(x0), c1 = std::ceil(x1) - 1;
+    const double r0 = std::floor(-z1) + 1, r1 = std::ceil(1 - z0) - 1;
+    if (!(c0 >= 0 && r0 >= 0 && c1 < map_width && r1 < map_height) || c0 > c1 || r0 > r1)
+        return false;
+    for (int r = static_cast<int>(r0); r <= static_cast<int>(r1); ++r)
+        for (int c = static_cast<int>(c0); c <= static_cast<int>(c1); ++c)
+            if (!std::binary_search(closed.begin(), closed.end(), r * map_width + c))
+                return false;
+    return true;
 }
 
 namespace {
@@ -304,20 +588,24 @@ struct Entry {
 // The faces of the cells of one frame, gathered and then drawn.
 class CellFrame {
    public:
+    // `cells` are those drawn; of them, only the unhidden ones give faces.
     CellFrame(ChunkFaces& faces, const MXLMap& m, const std::vector<int>& cells)
-        : faces_(faces), m_(m), cells_(cells), window_(WindowOf(m, cells)) {
+        : faces_(faces), m_(m), window_(WindowOf(m, cells)) {
         drawn_.assign(static_cast<size_t>(window_.end_col - window_.first_col) *
                           (window_.end_row - window_.first_row),
                       false);
         for (int index : cells) drawn_[Slot(index)] = true;
+        sight_ = UnhiddenCells(faces, m, cells, view_);
     }
+
+    const CellSight& Sight() const { return sight_; }
 
     // The faces of solid boxes that face the eye, by image and then front to back.
     std::vector<Entry> Opaque() {
         // Squared distance from the eye to the cell's centre, in plan.
         std::vector<std::pair<float, int>> byDistance;
-        byDistance.reserve(cells_.size());
-        for (int index : cells_) {
+        byDistance.reserve(sight_.cells.size());
+        for (int index : sight_.cells) {
             const float dx = static_cast<float>(index % m_.width) + 0.5f - view_.eye[0];
             const float dz = -static_cast<float>(index / m_.width) + 0.5f - view_.eye[2];
             byDistance.push_back({dx * dx + dz * dz, index});
@@ -340,7 +628,7 @@ class CellFrame {
     // The faces of the other boxes, in the order of the cells and their boxes.
     std::vector<Entry> SeeThrough() {
         std::vector<Entry> out;
-        for (int index : cells_) Gather(index, false, out);
+        for (int index : sight_.cells) Gather(index, false, out);
         return out;
     }
 
@@ -373,18 +661,9 @@ class CellFrame {
         return drawn_[Slot(index)];
     }
 
-    // How far the eye lies outside face f of a box (negative: inside its plane).
     float Outward(const ChunkFaces::Box& b, Face f) const {
-        const float* e = view_.eye;
-        const float x = static_cast<float>(b.box.col), z = -static_cast<float>(b.box.row);
-        switch (f) {
-            case Voxel::kTop: return e[1] - b.box.top;
-            case Voxel::kBottom: return b.Bottom() - e[1];
-            case Voxel::kSideX1: return e[0] - (x + 1);
-            case Voxel::kSideX: return x - e[0];
-            case Voxel::kSideZ1: return e[2] - (z + 1);
-            default: return z - e[2];
-        }
+        return Voxel::Outward(static_cast<float>(b.box.col), b.box.top,
+                              static_cast<float>(b.box.row), b.box.height, f, view_.eye);
     }
 
     bool EyeInside(const ChunkFaces::Box& b) const {
@@ -450,10 +729,10 @@ class CellFrame {
 
     ChunkFaces& faces_;
     const MXLMap& m_;
-    const std::vector<int>& cells_;
     ChunkWindow window_;
     std::vector<bool> drawn_;
     ViewVolume view_;
+    CellSight sight_;
 };
 
 // In the cell's light as it is now: trigger regions light cells as the player goes.
@@ -479,8 +758,8 @@ ChunkFaces* CurrentFaces(const MXLMap& m) {
 
 }  // namespace
 
-void renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/,
-                 const std::function<void()>& behind) {
+CellSight renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/,
+                      const std::function<void()>& behind) {
     spr_portal_warp->Step();
     spr_portal_world->Step();
     glEnable(GL_DEPTH_TEST);
@@ -490,7 +769,7 @@ void renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/,
     const std::vector<int> cells = VisibleCells(*m, player);
     if (cells.empty()) {
         if (behind) behind();
-        return;
+        return {};
     }
     glDisable(GL_LIGHTING);
     // The box renderer keeps the light of the last cell drawn, as if each cell had set it.
@@ -507,11 +786,12 @@ void renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/,
     Draw(v, faces, *m, frame.Opaque());
     if (blending) glEnable(GL_BLEND);
     if (alphaTest) glEnable(GL_ALPHA_TEST);
-    if (behind) {
+    if (behind && frame.Sight().above) {
         behind();
         glDisable(GL_LIGHTING);
     }
     Draw(v, faces, *m, frame.SeeThrough());
+    return frame.Sight();
 }
 
 Enemy** g_elist = nullptr;

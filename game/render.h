@@ -96,20 +96,54 @@ class ViewVolume {
     bool Outside(float x0, float y0, float z0, float x1, float y1, float z1) const;
 
     float eye[3];
+    // The least and the greatest rise over run (height gained per unit gone in plan) of the
+    // directions from the eye into the volume; infinite where it holds the vertical.
+    float slope_lo = 0, slope_hi = 0;
+    // The angles in plan (of x and z, as atan2(z, x) gives them) of the directions into
+    // the volume, from heading_lo up to heading_hi; all of them when `all_around`.
+    float heading_lo = 0, heading_hi = 0;
+    bool all_around = true;
 
    private:
+    void FindSlopes();
+
     float planes_[6][4];
     int count_ = 0;
 };
 
+// Of `cells` (drawn cells of the map), those that can show anything in the view: a cell is
+// left out when every line from the eye to its boxes first passes through a solid box of a
+// cell nearer in that direction, which hides it. Worked out in plan, over narrow sectors
+// around the eye, each holding the rise over run its lines may still have; on the safe
+// side, so that leaving the hidden cells out changes no pixel. Nothing is hidden while a
+// solid box lies so near the eye that the view could cut into it.
+// `above` tells whether a line of sight may rise past every solid box of the cells, out to
+// what lies above them all. `closed` are the cells (sorted) in which nothing at any height
+// can be seen: every line of sight through them is stopped nearer the eye.
+struct CellSight {
+    std::vector<int> cells;
+    bool above = true;
+    std::vector<int> closed;
+    int map_width = 0, map_height = 0;
+
+    // Whether nothing can be seen within x0 < x < x1, z0 < z < z1 (world plan): all the
+    // map's cells there are closed.
+    bool Hides(float x0, float z0, float x1, float z1) const;
+};
+CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<int>& cells,
+                        const ViewVolume& view);
+
 // Draws the visible cells of the map around the player with the box renderer, in the
 // current modelview matrix, and steps both portal sprites. ZF is not used. Only faces
-// that can be seen are drawn: those of solid boxes that face the eye, by image and then
+// that can be seen are drawn: of the cells not hidden, those of solid boxes that face the
+// eye, by image and then
 // front to back, with blending off; then `behind` is called, which finds the depth of
-// those faces and so fills only pixels they left (the shell draws the sky there); then the
-// faces of see-through boxes from both sides, in the order of the cells and their boxes.
-void renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float ZF,
-                 const std::function<void()>& behind = {});
+// those faces and so fills only pixels they left above the eye (the shell draws the sky
+// there), unless no line of sight rises past them; then the faces of see-through boxes
+// from both sides, in the order of the cells and their boxes.
+// Returns what it found hidden, for what is drawn after the cells in the same view.
+CellSight renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float ZF,
+                      const std::function<void()>& behind = {});
 
 // The enemy list: the enemies of the current level in creation order, which is the level
 // builder's row-by-row scan of the map (the save file relies on it). The slots 0 ..

@@ -95,7 +95,7 @@ void InGameView(ShellState& s) {
     glEnable(GL_FOG);
     s.vx->SetBaseLighting(global_config.gamma / 100.0f);
     // The sky goes behind the opaque cells, to fill only what they leave.
-    renderChunk(*s.vx, &map, player, 0.0f, [&] { DrawSky(s); });
+    const CellSight sight = renderChunk(*s.vx, &map, player, 0.0f, [&] { DrawSky(s); });
     player.SetViewPoint();
     RenderEnemies(&player);
 
@@ -107,7 +107,7 @@ void InGameView(ShellState& s) {
     // By index: the list is read anew at every step.
     for (size_t i = 0; i < list_doors.size(); ++i) {
         list_doors[i]->Update(map, player);
-        list_doors[i]->Render();
+        list_doors[i]->Render(sight);
     }
     if (g_tprojectiles) {
         g_tprojectiles->Update(map, MXVector(player.x, player.y, player.z));

@@ -9,10 +9,13 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/OpenGL.hpp>
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -494,25 +497,59 @@ class ChunkDrawTest : public DrawTest {
         Face(*player, 4, 12, 0, -1);
     }
 
-    // A corridor of floors from column 1 to 5 between walls, with or without a window in
-    // column 3; the player in it, level. Every cell has its own picture, so each shows
-    // where it is.
-    void MakeCorridor(bool ceilings, bool window) {
-        GridMap grid({"#######", window ? "#..|..#" : "#.....#", "#######"});
+    std::map<std::string, int> cellPictures;  // registered by MakeGrid, by name
+
+    // A map of the test's own from `rows` (as GridMap reads them), under ceilings where
+    // asked; the player in it, level. Every cell has its own picture, so each shows where
+    // it is.
+    void MakeGrid(const std::vector<std::string>& rows, bool ceilings) {
+        GridMap grid(rows);
         for (int col = 0; col < grid.width; ++col)
             for (int row = 0; row < grid.height; ++row) {
                 _TSTile& c = grid.at(col, row);
-                const auto shade = static_cast<sf::Uint8>(60 + 30 * col + 20 * row);
-                c.t = AddPicture("cell" + std::to_string(col) + std::to_string(row),
-                                 sf::Color(shade, 200 - shade / 2, 40),
-                                 sf::Color(shade / 2, 100, 80));
+                const auto shade = static_cast<sf::Uint8>(60 + 17 * col + 20 * row);
+                const std::string name = "cell" + std::to_string(col) + "_" + std::to_string(row);
+                if (!cellPictures.count(name))
+                    cellPictures[name] = AddPicture(name, sf::Color(shade, 200 - shade / 2, 40),
+                                                    sf::Color(shade / 2, 100, 80));
+                c.t = cellPictures[name];
                 if (ceilings && c.col == 0) c.col = 5;
                 c.l = 8;
             }
-        AddGlassAndPortals();
-        grid.LoadInto(map, dir, "corridor.map");
+        if (!portals) AddGlassAndPortals();
+        grid.LoadInto(map, dir, "grid.map");
         player->y = 0;
         player->rx = 90;
+    }
+
+    // A corridor of floors from column 1 to 5 between walls, with or without a window in
+    // column 3.
+    void MakeCorridor(bool ceilings, bool window) {
+        MakeGrid({"#######", window ? "#..|..#" : "#.....#", "#######"}, ceilings);
+    }
+
+    // Two rooms of 4 by 3 cells, parted by a wall with a window in its middle row.
+    void MakeRooms(bool ceilings) {
+        MakeGrid({"###########",
+                  "#....#....#",
+                  "#....|....#",
+                  "#....#....#",
+                  "###########"},
+                 ceilings);
+    }
+
+    // What the chunk renderer finds it can leave out in the player's own camera.
+    CellSight SightNow() {
+        BeginFrame(true);
+        const ViewVolume view;
+        ChunkFaces faces(map);
+        CellSight sight = UnhiddenCells(faces, map, VisibleCells(map, *player), view);
+        engine->Render();
+        return sight;
+    }
+
+    static bool Shown(const CellSight& sight, int index) {
+        return std::find(sight.cells.begin(), sight.cells.end(), index) != sight.cells.end();
     }
 
     // The frame's state in play up to the cells, with the camera high above the south edge
@@ -616,37 +653,13 @@ TEST_F(ChunkDrawTest, AnEyeInsideASolidBoxSeesItFromWithin) {
     player->z = -1;
     player->ry = 180;
     player->SetViewPoint();
+    // Nothing is left out as hidden: the eye's own box could not hide it.
+    EXPECT_EQ(SightNow().cells, VisibleCells(map, *player));
     const auto faces = Picture([&] { renderChunk(*vx, &map, *player, 0.0f); }, true);
     size_t lit = 0;
     for (size_t i = 0; i < faces.size(); i += 3)
         lit += (faces[i] | faces[i + 1] | faces[i + 2]) != 0;
     EXPECT_EQ(lit, faces.size() / 3);
-}
-
-TEST_F(ChunkDrawTest, TheSkyDrawnBehindTheOpaqueFacesLeavesThePictureAsDrawnFirst) {
-    MakeCorridor(false, false);
-    AddPicture("background_01", sf::Color(20, 30, 90), sf::Color(250, 250, 220));
-    ShellState s;
-    s.hw = s.hh = 300;
-    player->x = 1;
-    player->z = -1;
-    player->ry = 180;
-    player->rx = 40;  // looking up along the corridor, with the sky above its walls
-    player->SetViewPoint();
-    const auto first = Picture(
-        [&] {
-            glDisable(GL_DEPTH_TEST);
-            DrawSky(s);
-            renderChunk(*vx, &map, *player, 0.0f);
-        },
-        true);
-    const auto behind =
-        Picture([&] { renderChunk(*vx, &map, *player, 0.0f, [&] { DrawSky(s); }); }, true);
-    size_t sky = 0;
-    for (size_t i = 0; i < first.size(); i += 3)
-        sky += (first[i] == 20 && first[i + 2] == 90) || (first[i] == 250 && first[i + 2] == 220);
-    EXPECT_GT(sky, 10000u);
-    EXPECT_EQ(Differing(first, behind), 0u);
 }
 
 TEST_F(ChunkDrawTest, StepsThePortalsEveryCallAndSetsTheStateForTheCells) {
@@ -712,6 +725,204 @@ TEST_F(ChunkDrawTest, OnlyBoxesWhollyOutsideTheViewAreLeftOut) {
         const float x = static_cast<float>(c.col), z = -static_cast<float>(c.row);
         EXPECT_EQ(!view.Outside(x, c.top - 1, z, x + 1, c.top, z + 1), c.kept)
             << c.col << ", " << c.row << ", " << c.top;
+    }
+}
+
+TEST_F(ChunkDrawTest, CellsHiddenBehindSolidBoxesAreLeftOutAndThePictureStays) {
+    struct Case {
+        const char* what;
+        float x, y, z, rx, ry;
+        bool ceilings;
+        int hidden, shown;  // a cell that must be left out, one that must not
+    };
+    const int width = 11;
+    const Case cases[] = {
+        // From the west room's north row, looking east: the wall hides the cell behind it,
+        // the window shows the east room's south-east part.
+        {"level, east", 2, 0, -1, 90, 180, true, 1 * width + 6, 3 * width + 8},
+        {"level, east, open above", 2, 0, -1, 90, 180, false, 1 * width + 6, 3 * width + 8},
+        // Looking up, the floors beyond the window are out of sight, its far wall is not.
+        {"looking up", 2, 0, -1, 40, 180, false, 3 * width + 8, 2 * width + 10},
+        // High above the walls, looking down over them into the east room; the wall's
+        // side below the eye's lowest line is left out.
+        {"from above", 1, 12, -2, 130, 180, false, 3 * width + 0, 2 * width + 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeRooms(c.ceilings);
+        player->x = c.x;
+        player->y = c.y;
+        player->z = c.z;
+        player->rx = c.rx;
+        player->ry = c.ry;
+        player->SetViewPoint();
+        const std::vector<int> cells = VisibleCells(map, *player);
+        const CellSight sight = SightNow();
+        EXPECT_TRUE(std::find(cells.begin(), cells.end(), c.hidden) != cells.end());
+        EXPECT_FALSE(Shown(sight, c.hidden));
+        EXPECT_TRUE(Shown(sight, c.shown));
+        const auto each = Picture([&] { DrawBoxByBox(*vx, map, *player, true); }, true);
+        const auto faces = Picture([&] { renderChunk(*vx, &map, *player, 0.0f); }, true);
+        EXPECT_LE(Differing(each, faces), 40u);
+    }
+}
+
+TEST_F(ChunkDrawTest, TheSkyGoesBehindTheCellsAndIsLeftOutWhereNoLineOfSightRisesPastThem) {
+    AddPicture("background_01", sf::Color(20, 30, 90), sf::Color(250, 250, 220));
+    ShellState s;
+    s.hw = s.hh = 300;
+    struct Case {
+        const char* what;
+        bool ceilings;
+        float rx;
+        bool above, skyShows;  // what the cells tell, and whether sky pixels show
+    };
+    const Case cases[] = {
+        {"under ceilings", true, 90, false, false},
+        // The dividing wall rises above every line, but the thin slab over its window
+        // cannot tell for sure.
+        {"open above", false, 90, true, false},
+        {"open above, looking up", false, 40, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeRooms(c.ceilings);
+        player->x = 2;
+        player->z = -1;
+        player->rx = c.rx;
+        player->ry = 180;
+        player->SetViewPoint();
+        EXPECT_EQ(SightNow().above, c.above);
+        bool skyDrawn = false;
+        const auto first = Picture(
+            [&] {
+                glDisable(GL_DEPTH_TEST);
+                DrawSky(s);
+                renderChunk(*vx, &map, *player, 0.0f);
+            },
+            true);
+        const auto behind = Picture(
+            [&] {
+                renderChunk(*vx, &map, *player, 0.0f, [&] {
+                    skyDrawn = true;
+                    DrawSky(s);
+                });
+            },
+            true);
+        EXPECT_EQ(skyDrawn, c.above);
+        size_t sky = 0;
+        for (size_t i = 0; i < first.size(); i += 3)
+            sky += (first[i] == 20 && first[i + 2] == 90) ||
+                   (first[i] == 250 && first[i + 2] == 220);
+        EXPECT_EQ(sky > 10000, c.skyShows);
+        // Drawn behind the opaque faces, or not at all, the sky leaves the picture as drawn
+        // first.
+        EXPECT_EQ(Differing(first, behind), 0u);
+    }
+}
+
+TEST_F(ChunkDrawTest, TheViewKnowsTheRiseAndTheHeadingsOfItsLines) {
+    struct Case {
+        const char* what;
+        double dx, dy, dz;  // looking along
+        float lo, hi;       // rise over run
+        bool allAround;
+    };
+    const float t = std::tan(30 * 3.14159265f / 180);  // half the view's height, level
+    const Case cases[] = {
+        {"level", 0, 0, -1, -t, t, false},
+        {"straight up", 0, 1, -1e-4, 0, std::numeric_limits<float>::infinity(), true},
+        {"straight down", 0, -1, -1e-4, -std::numeric_limits<float>::infinity(), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->go3D();
+        gluLookAt(0.5, 2, 0.5, 0.5 + c.dx, 2 + c.dy, 0.5 + c.dz, 0, 1, 0);
+        const ViewVolume view;
+        EXPECT_EQ(view.all_around, c.allAround);
+        if (std::isinf(c.hi)) {
+            EXPECT_TRUE(std::isinf(view.slope_hi) && view.slope_hi > 0);
+        } else if (std::isinf(c.lo)) {
+            EXPECT_TRUE(std::isinf(view.slope_lo) && view.slope_lo < 0);
+        } else {
+            EXPECT_NEAR(view.slope_lo, c.lo, 1e-3);
+            EXPECT_NEAR(view.slope_hi, c.hi, 1e-3);
+            // Towards -z, and as far to either side as the corners of the view.
+            const float side = std::atan(1.33f * t);
+            EXPECT_NEAR(view.heading_lo, -3.14159265f / 2 - side, 1e-3);
+            EXPECT_NEAR(view.heading_hi, -3.14159265f / 2 + side, 1e-3);
+        }
+        engine->Render();
+    }
+}
+
+TEST(CellSightTest, HidesOnlyWhereEveryCellBelowIsClosed) {
+    CellSight sight;
+    sight.map_width = 10;
+    sight.map_height = 8;
+    sight.closed = {2 * 10 + 3, 2 * 10 + 4, 3 * 10 + 3};  // (3, 2), (4, 2), (3, 3)
+    struct Case {
+        float x0, z0;  // world plan corner; a unit square unless widened
+        float w, d;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {3, -2, 1, 1, true},        // the cell (3, 2) itself
+        {3.2f, -2, 1, 1, true},     // across (3, 2) and (4, 2)
+        {3, -2.5f, 1, 1, true},     // across (3, 2) and (3, 3)
+        {4, -2.5f, 1, 1, false},    // (4, 3) is open
+        {5, -2, 1, 1, false},       // an open cell
+        {-1, -2, 1, 1, false},      // off the grid
+        {3, -2, 1, 1e-3f, true},    // a sliver along the cell's edge
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sight.Hides(c.x0, c.z0, c.x0 + c.w, c.z0 + c.d), c.hidden)
+            << c.x0 << ", " << c.z0;
+    EXPECT_FALSE(CellSight().Hides(0, 0, 1, 1));  // knows of no map: hides nothing
+}
+
+TEST_F(ChunkDrawTest, ABoxDrawnAsSeenGivesThePictureOfTheWholeBox) {
+    const int stone = AddPicture("stone", sf::Color(200, 40, 40), sf::Color(120, 20, 20));
+    AddPicture("see-through", sf::Color(40, 200, 40, 90), sf::Color(20, 120, 20, 255));
+    AddGlassAndPortals();
+    struct Case {
+        const char* what;
+        float eyeX, eyeZ;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"outside", 0.5f, 4, true},
+        {"inside", 0.5f, 0.5f, true},
+        {"see-through", 0.5f, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxTexture tex;
+        if (c.opaque)
+            tex.index = stone;
+        else
+            tex.name = "see-through";
+        auto draw = [&](bool seen) {
+            return Picture([&] {
+                glLoadIdentity();
+                gluLookAt(c.eyeX, 1, c.eyeZ, 0.6, 0.8, c.eyeZ - 1, 0, 1, 0);
+                glEnable(GL_DEPTH_TEST);
+                const ViewVolume view;
+                if (seen)
+                    vx->DrawSeen(0, 2, 0, tex, 2, false, view.eye);
+                else
+                    vx->Draw(0, 2, 0, tex, 2);
+                EXPECT_TRUE(glIsEnabled(GL_BLEND));
+                EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+            });
+        };
+        const auto whole = draw(false);
+        // Only along the outline can a face turned away own a pixel.
+        EXPECT_LE(Differing(whole, draw(true)), 4u);
+        size_t lit = 0;
+        for (size_t i = 0; i < whole.size(); i += 3)
+            lit += (whole[i] | whole[i + 1] | whole[i + 2]) != 0;
+        EXPECT_GT(lit, 1000u);
     }
 }
 

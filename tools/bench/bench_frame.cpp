@@ -256,10 +256,10 @@ class Bench {
         glEnable(GL_LIGHT0);
         player_.SetViewPoint();
         player_.HudTexts();
-        World(way);
+        const CellSight sight = World(way);
         player_.SetViewPoint();
         RenderEnemies(&player_);
-        for (Door_Split* door : list_doors) door->Render();
+        for (Door_Split* door : list_doors) door->Render(sight);
         g_tprojectiles->Render();
         g_tpickups->Render();
         engine.go2D();
@@ -273,16 +273,17 @@ class Bench {
         engine.Render();
     }
 
-    // The sky and the cells, one way.
-    void World(const Way& way) {
+    // The sky and the cells, one way; what the cells hide (nothing when drawn box by box).
+    CellSight World(const Way& way) {
         if (!way.skyBehind) DrawSky(s_);
         glEnable(GL_FOG);
         s_.vx->SetBaseLighting(global_config.gamma / 100.0f);
         if (way.faces)
-            renderChunk(*s_.vx, &map_, player_, 0.0f,
-                        way.skyBehind ? std::function<void()>([this] { DrawSky(s_); }) : nullptr);
-        else
-            DrawBoxByBox(*s_.vx, map_, player_, false);
+            return renderChunk(
+                *s_.vx, &map_, player_, 0.0f,
+                way.skyBehind ? std::function<void()>([this] { DrawSky(s_); }) : nullptr);
+        DrawBoxByBox(*s_.vx, map_, player_, false);
+        return {};
     }
 
     // Only the sky and the cells: faces, or every box whole (see-through ones last or not).
