@@ -404,10 +404,27 @@ bool PlanOf(int col, int row, float ex, float ez, Plan& p) {
     return true;
 }
 
-// How far in plan the line from the eye at angle `a` goes before it enters the square
-// (infinite when it misses it).
-float Entering(int col, int row, float ex, float ez, float a) {
-    const float d[2] = {std::cos(a), std::sin(a)};
+int SectorOf(long long k) { return static_cast<int>(((k % kSectors) + kSectors) % kSectors); }
+
+// The direction in plan of the edge between sector k - 1 and sector k.
+struct Edge {
+    float x, z;
+};
+const Edge& EdgeOf(long long k) {
+    static const std::vector<Edge> edges = [] {
+        std::vector<Edge> e(kSectors);
+        for (int i = 0; i < kSectors; ++i)
+            e[i] = {std::cos(i * kSector - kPi), std::sin(i * kSector - kPi)};
+        return e;
+    }();
+    return edges[SectorOf(k)];
+}
+
+// How far in plan the line from the eye along the edge before sector k goes before it
+// enters the square (infinite when it misses it).
+float Entering(int col, int row, float ex, float ez, long long k) {
+    const Edge& edge = EdgeOf(k);
+    const float d[2] = {edge.x, edge.z};
     const float e[2] = {ex, ez};
     const float lo[2] = {X0(col), Z0(row)};
     float enter = 0, leave = HUGE_VALF;
@@ -422,8 +439,6 @@ float Entering(int col, int row, float ex, float ez, float a) {
     }
     return enter <= leave ? enter : HUGE_VALF;
 }
-
-int SectorOf(long long k) { return static_cast<int>(((k % kSectors) + kSectors) % kSectors); }
 
 // Whether a solid box of the cells around the eye's lies within kNearSolid of it.
 bool SolidNearEye(ChunkFaces& faces, const MXLMap& m, const float* eye) {
@@ -517,9 +532,9 @@ CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<in
         // enters no farther than at the sector's edges (the distance is convex in the
         // angle) and leaves no nearer than the nearest point.
         const auto inFirst = static_cast<long long>(std::ceil((p.from + kAngleMargin + kPi) / kSector));
-        float enterAtEdge = Entering(col, row, ex, ez, inFirst * kSector - kPi);
+        float enterAtEdge = Entering(col, row, ex, ez, inFirst);
         for (long long k = inFirst; (k + 1) * kSector - kPi <= p.to - kAngleMargin; ++k) {
-            const float enterAtNext = Entering(col, row, ex, ez, (k + 1) * kSector - kPi);
+            const float enterAtNext = Entering(col, row, ex, ez, k + 1);
             const float tHi = std::max(enterAtEdge, enterAtNext), tLo = p.nearest;
             enterAtEdge = enterAtNext;
             if (!(tHi < HUGE_VALF)) continue;
