@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "engine_ext/voxel.h"
-#include "game/render.h"
 #include "talmoor/engine/MXLMap.h"
 
 Door_Hidden::Door_Hidden(float ax, float ay, float az) : Door_Split(ax, ay, az) {
@@ -12,21 +11,15 @@ Door_Hidden::Door_Hidden(float ax, float ay, float az) : Door_Split(ax, ay, az) 
     holdsCellsOpen = false;
 }
 
-void Door_Hidden::Render(const CellSight& sight) {
-    Voxel box;
-    const ViewVolume view;
-    DrawLintel(box, view, sight);
-
+std::vector<Door_Split::Box> Door_Hidden::Boxes() const {
+    std::vector<Box> boxes = Lintel();
     // Two blocks of the lintel's wall over the door cells, sunk by how far it is open.
-    box.SetBlend(lighting, lighting, lighting);
-    box.SetBaseLighting(1);
     BoxTexture wall;
     wall.index = t;
-    DrawBox(box, view, sight, x, y - open, -z, wall, 3);
-    if (horizontal)
-        DrawBox(box, view, sight, x + 1, y - open, -z, wall, 3);
-    else
-        DrawBox(box, view, sight, x, y - open, -z - 1, wall, 3);
+    boxes.push_back({x, y - open, -z, wall, 3, false, true});
+    boxes.push_back(horizontal ? Box{x + 1, y - open, -z, wall, 3, false, true}
+                               : Box{x, y - open, -z - 1, wall, 3, false, true});
+    return boxes;
 }
 
 Door_Split* NewDoorForCell(const _TSTile& cell, int ix, int iy) {

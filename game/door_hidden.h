@@ -8,7 +8,8 @@ public:
     // Needs the image "DOOR_SPLIT1" registered, though the blocks show the lintel's image.
     Door_Hidden(float x, float y, float z);
 
-    void Render(const CellSight& sight) override;
+protected:
+    std::vector<Box> Boxes() const override;
 };
 
 // The door a map cell's hi code asks for at (ix, e - 29, -iy) with the cell's light: 5 and

@@ -11,6 +11,7 @@
 #include "game/render.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
+#include "talmoor/engine/Image.h"
 #include "talmoor/engine/MXLMap.h"
 #include "talmoor/engine/Sprite.h"
 
@@ -107,41 +108,55 @@ void Door_Split::Update(MXLMap& map, tPlayer& player) {
     }
 }
 
-void Door_Split::DrawBox(Voxel& box, const ViewVolume& view, const CellSight& sight, float x,
-                         float y, float z, const BoxTexture& tex, float height, bool stretched) {
-    if (view.Outside(x, std::min(y, y - height), -z, x + 1, std::max(y, y - height), -z + 1) ||
-        sight.Hides(x, -z, x + 1, -z + 1))
-        return;
-    box.DrawSeen(x, y, z, tex, height, stretched, view.eye);
-}
-
-void Door_Split::DrawLintel(Voxel& box, const ViewVolume& view, const CellSight& sight) const {
+std::vector<Door_Split::Box> Door_Split::Lintel() const {
     BoxTexture wall;
     wall.index = t;
-    DrawBox(box, view, sight, x, y + 3, -z, wall, 3);
-    if (horizontal)
-        DrawBox(box, view, sight, x + 1, y + 3, -z, wall, 3);
-    else
-        DrawBox(box, view, sight, x, y + 3, -z - 1, wall, 3);
+    return {{x, y + 3, -z, wall, 3, false, false},
+            horizontal ? Box{x + 1, y + 3, -z, wall, 3, false, false}
+                       : Box{x, y + 3, -z - 1, wall, 3, false, false}};
+}
+
+std::vector<Door_Split::Box> Door_Split::Boxes() const {
+    std::vector<Box> boxes = Lintel();
+    // Each leaf is a 1 by 3 by 1 block shifted 0.2 across the door's axis; the leaves
+    // slide apart along the axis, each toward its own end.
+    BoxTexture leaf;
+    leaf.sprite = spr_door;
+    if (horizontal) {
+        boxes.push_back({x - open, y, -(z + 0.2f), leaf, 3, true, true});
+        boxes.push_back({x + 1 + open, y, -(z + 0.2f), leaf, 3, true, true});
+    } else {
+        boxes.push_back({x - 0.2f, y, -(z - open), leaf, 3, true, true});
+        boxes.push_back({x - 0.2f, y, -(z + 1 + open), leaf, 3, true, true});
+    }
+    return boxes;
 }
 
 void Door_Split::Render(const CellSight& sight) {
     Voxel box;
     const ViewVolume view;
-    DrawLintel(box, view, sight);
+    for (const Box& b : Boxes()) {
+        if (b.lit) {
+            box.SetBlend(lighting, lighting, lighting);
+            box.SetBaseLighting(1);
+        }
+        const float lo = std::min(b.y, b.y - b.height), hi = std::max(b.y, b.y - b.height);
+        if (view.Outside(b.x, lo, -b.z, b.x + 1, hi, -b.z + 1) ||
+            sight.Hides(b.x, -b.z, b.x + 1, -b.z + 1))
+            continue;
+        box.DrawSeen(b.x, b.y, b.z, b.tex, b.height, b.stretched, view.eye);
+    }
+}
 
-    // Each leaf is a 1 by 3 by 1 block shifted 0.2 across the door's axis; the leaves
-    // slide apart along the axis, each toward its own end.
-    box.SetBlend(lighting, lighting, lighting);
-    box.SetBaseLighting(1);
-    BoxTexture leaf;
-    leaf.sprite = spr_door;
-    const float top = y;
-    if (horizontal) {
-        DrawBox(box, view, sight, x - open, top, -(z + 0.2f), leaf, 3, true);
-        DrawBox(box, view, sight, x + 1 + open, top, -(z + 0.2f), leaf, 3, true);
-    } else {
-        DrawBox(box, view, sight, x - 0.2f, top, -(z - open), leaf, 3, true);
-        DrawBox(box, view, sight, x - 0.2f, top, -(z + 1 + open), leaf, 3, true);
+void Door_Split::Solids(const MXLMap& map, std::vector<CellSpan>& out) const {
+    for (const Box& b : Boxes()) {
+        // Only a box standing square on one cell fills it.
+        if (b.x != std::floor(b.x) || b.z != std::floor(b.z)) continue;
+        const double col = b.x, row = b.z;
+        if (col < 0 || row < 0 || col >= map.width || row >= map.height) continue;
+        const Image* image = Voxel::Find(b.tex);
+        if (!image || !image->IsOpaque()) continue;
+        out.push_back({static_cast<int>(row) * map.width + static_cast<int>(col),
+                       std::min(b.y, b.y - b.height), std::max(b.y, b.y - b.height)});
     }
 }

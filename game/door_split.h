@@ -1,11 +1,13 @@
 #pragma once
+#include <vector>
+
+#include "engine_ext/voxel.h"
 
 class MXLMap;
 class Sprite;
 class ViewVolume;
 struct CellSight;
-class Voxel;
-struct BoxTexture;
+struct CellSpan;
 class tPlayer;
 struct _TSTile;
 
@@ -43,7 +45,10 @@ public:
     virtual void Update(MXLMap& map, tPlayer& player);
     // The lintel and the leaves, in the current camera; boxes where `sight` (of the cells
     // drawn in this camera) can see nothing are left out.
-    virtual void Render(const CellSight& sight);
+    void Render(const CellSight& sight);
+    // Appends the heights of the map's cells that the door's boxes fill wholly and without
+    // a gap to see through, as they are drawn now: what the door hides behind it.
+    void Solids(const MXLMap& map, std::vector<CellSpan>& out) const;
 
     // Both door cells back to closed: a door is always built closed, whatever the cells
     // were left at by the door that stood there before.
@@ -61,10 +66,16 @@ protected:
     _TSTile* LintelCell(MXLMap& map) const;
     void SetCells(MXLMap& map, int kind);
     // The lintel over both cells, 3 to 6 above the floor, in the box renderer's own grey.
-    void DrawLintel(Voxel& box, const ViewVolume& view, const CellSight& sight) const;
-    // One box of the door as Voxel::Draw draws it, unless it lies wholly outside the view
-    // or where `sight` sees nothing; drawn as the eye sees it.
-    static void DrawBox(Voxel& box, const ViewVolume& view, const CellSight& sight, float x,
-                        float y, float z, const BoxTexture& tex, float height,
-                        bool stretched = false);
+    // One box of the door: Voxel::Draw(x, y, z, tex, height, stretched), in the door's
+    // light when `lit`, else in the box renderer's own grey.
+    struct Box {
+        float x, y, z;
+        BoxTexture tex;
+        float height;
+        bool stretched, lit;
+    };
+    // The door's boxes as it stands now, in drawing order: the lintel over both cells, 3
+    // to 6 above the floor, then what closes the doorway.
+    virtual std::vector<Box> Boxes() const;
+    std::vector<Box> Lintel() const;
 };

@@ -440,17 +440,41 @@ float Entering(int col, int row, float ex, float ez, long long k) {
     return enter <= leave ? enter : HUGE_VALF;
 }
 
+// The solid heights of a cell, from its solid boxes and `extra` (sorted by cell), in
+// separate spans upwards.
+void SolidSpans(ChunkFaces& faces, const std::vector<CellSpan>& extra, int index,
+                std::vector<Span>& out) {
+    out.clear();
+    const ChunkFaces::Range range = faces.Cell(index);
+    for (uint32_t k = range.first; k < range.end; ++k)
+        if (faces.boxes[k].solid) out.push_back(SpanOf(faces.boxes[k].box));
+    auto it = std::lower_bound(extra.begin(), extra.end(), index,
+                               [](const CellSpan& s, int i) { return s.index < i; });
+    for (; it != extra.end() && it->index == index; ++it)
+        out.push_back({std::min(it->lo, it->hi), std::max(it->lo, it->hi)});
+    // Spans that meet are one: a line may not pass between them.
+    std::sort(out.begin(), out.end(), [](Span a, Span b) { return a.lo < b.lo; });
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (kept > 0 && out[i].lo <= out[kept - 1].hi)
+            out[kept - 1].hi = std::max(out[kept - 1].hi, out[i].hi);
+        else
+            out[kept++] = out[i];
+    }
+    out.resize(kept);
+}
+
 // Whether a solid box of the cells around the eye's lies within kNearSolid of it.
-bool SolidNearEye(ChunkFaces& faces, const MXLMap& m, const float* eye) {
+bool SolidNearEye(ChunkFaces& faces, const std::vector<CellSpan>& extra, const MXLMap& m,
+                  const float* eye) {
+    std::vector<Span> spans;
     const double col = std::floor(eye[0]), row = std::ceil(-eye[2]);
     for (double r = row - 1; r <= row + 1; ++r)
         for (double c = col - 1; c <= col + 1; ++c) {
             if (c < 0 || c >= m.width || r < 0 || r >= m.height) continue;
             const int col_ = static_cast<int>(c), row_ = static_cast<int>(r);
-            const ChunkFaces::Range range = faces.Cell(row_ * m.width + col_);
-            for (uint32_t k = range.first; k < range.end; ++k) {
-                if (!faces.boxes[k].solid) continue;
-                const Span s = SpanOf(faces.boxes[k].box);
+            SolidSpans(faces, extra, row_ * m.width + col_, spans);
+            for (const Span& s : spans) {
                 const float dx = std::max({X0(col_) - eye[0], 0.0f, eye[0] - X0(col_) - 1});
                 const float dy = std::max({s.lo - eye[1], 0.0f, eye[1] - s.hi});
                 const float dz = std::max({Z0(row_) - eye[2], 0.0f, eye[2] - Z0(row_) - 1});
@@ -463,11 +487,16 @@ bool SolidNearEye(ChunkFaces& faces, const MXLMap& m, const float* eye) {
 }  // namespace
 
 CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<int>& cells,
-                        const ViewVolume& view) {
+                        const ViewVolume& view, const std::vector<CellSpan>& solids) {
     CellSight sight;
+    std::vector<CellSpan> extra;
+    for (const CellSpan& s : solids)
+        if (s.index >= 0 && s.index < m.numtiles) extra.push_back(s);
+    std::sort(extra.begin(), extra.end(),
+              [](const CellSpan& a, const CellSpan& b) { return a.index < b.index; });
     const float ex = view.eye[0], ey = view.eye[1], ez = view.eye[2];
     if (!std::isfinite(ex) || !std::isfinite(ey) || !std::isfinite(ez) ||
-        SolidNearEye(faces, m, view.eye)) {
+        SolidNearEye(faces, extra, m, view.eye)) {
         sight.cells = cells;
         return sight;
     }
@@ -488,7 +517,7 @@ CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<in
     // every solid box met so far: lo to hi, none when lo > hi.
     std::vector<float> lo(kSectors, view.slope_lo), hi(kSectors, view.slope_hi);
     std::vector<bool> hidden(cells.size());
-    std::vector<Span> solids;
+    std::vector<Span> blocking;
     for (const auto& o : order) {
         const int index = cells[o.second];
         const int col = index % m.width, row = index / m.width;
@@ -499,12 +528,10 @@ CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<in
 
         // The rise over run of the lines that reach its boxes.
         float ylo = HUGE_VALF, yhi = -HUGE_VALF;
-        solids.clear();
         for (uint32_t k = range.first; k < range.end; ++k) {
             const Span s = SpanOf(faces.boxes[k].box);
             ylo = std::min(ylo, s.lo);
             yhi = std::max(yhi, s.hi);
-            if (faces.boxes[k].solid) solids.push_back(s);
         }
         const float reachLo = std::min((ylo - ey) / p.nearest, (ylo - ey) / p.farthest);
         const float reachHi = std::max((yhi - ey) / p.nearest, (yhi - ey) / p.farthest);
@@ -525,7 +552,8 @@ CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<in
             if (closed) sight.closed.push_back(index);
             continue;
         }
-        if (solids.empty()) continue;
+        SolidSpans(faces, extra, index, blocking);
+        if (blocking.empty()) continue;
 
         // Every line through a sector wholly within the square passes through it, and is
         // hidden where it is inside a solid box as it enters or leaves the square. It
@@ -539,9 +567,9 @@ CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<in
             enterAtEdge = enterAtNext;
             if (!(tHi < HUGE_VALF)) continue;
             const int s = SectorOf(k);
-            for (size_t pass = 0; pass < solids.size(); ++pass) {
+            for (size_t pass = 0; pass < blocking.size(); ++pass) {
                 bool changed = false;
-                for (const Span& span : solids) {
+                for (const Span& span : blocking) {
                     const float a = span.lo - ey, c = span.hi - ey;
                     const float from = (a < 0 ? a / tHi : a / tLo) + kSlopeMargin;
                     const float to = (c > 0 ? c / tHi : c / tLo) - kSlopeMargin;
@@ -604,13 +632,14 @@ struct Entry {
 class CellFrame {
    public:
     // `cells` are those drawn; of them, only the unhidden ones give faces.
-    CellFrame(ChunkFaces& faces, const MXLMap& m, const std::vector<int>& cells)
+    CellFrame(ChunkFaces& faces, const MXLMap& m, const std::vector<int>& cells,
+              const std::vector<CellSpan>& solids)
         : faces_(faces), m_(m), window_(WindowOf(m, cells)) {
         drawn_.assign(static_cast<size_t>(window_.end_col - window_.first_col) *
                           (window_.end_row - window_.first_row),
                       false);
         for (int index : cells) drawn_[Slot(index)] = true;
-        sight_ = UnhiddenCells(faces, m, cells, view_);
+        sight_ = UnhiddenCells(faces, m, cells, view_, solids);
     }
 
     const CellSight& Sight() const { return sight_; }
@@ -774,7 +803,7 @@ ChunkFaces* CurrentFaces(const MXLMap& m) {
 }  // namespace
 
 CellSight renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/,
-                      const std::function<void()>& behind) {
+                      const std::function<void()>& behind, const std::vector<CellSpan>& solids) {
     spr_portal_warp->Step();
     spr_portal_world->Step();
     glEnable(GL_DEPTH_TEST);
@@ -792,7 +821,7 @@ CellSight renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/,
     v.SetBlend(m->light_r[last], m->light_g[last], m->light_b[last]);
 
     ChunkFaces& faces = *CurrentFaces(*m);
-    CellFrame frame(faces, *m, cells);
+    CellFrame frame(faces, *m, cells, solids);
     // Opaque images need neither blending nor the alpha test, and without the alpha test
     // the rasteriser can drop hidden fragments before texturing them.
     const GLboolean blending = glIsEnabled(GL_BLEND), alphaTest = glIsEnabled(GL_ALPHA_TEST);

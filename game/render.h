@@ -113,10 +113,18 @@ class ViewVolume {
 
 // Of `cells` (drawn cells of the map), those that can show anything in the view: a cell is
 // left out when every line from the eye to its boxes first passes through a solid box of a
-// cell nearer in that direction, which hides it. Worked out in plan, over narrow sectors
+// cell nearer in that direction (or through `solids`, which must be drawn as solid boxes
+// too), which hides it. Worked out in plan, over narrow sectors
 // around the eye, each holding the rise over run its lines may still have; on the safe
 // side, so that leaving the hidden cells out changes no pixel. Nothing is hidden while a
 // solid box lies so near the eye that the view could cut into it.
+// Heights from `lo` to `hi` that something other than the cell's own boxes fills over the
+// whole of the map cell `index` (a closed door's blocks).
+struct CellSpan {
+    int index;
+    float lo, hi;
+};
+
 // `above` tells whether a line of sight may rise past every solid box of the cells, out to
 // what lies above them all. `closed` are the cells (sorted) in which nothing at any height
 // can be seen: every line of sight through them is stopped nearer the eye.
@@ -131,7 +139,7 @@ struct CellSight {
     bool Hides(float x0, float z0, float x1, float z1) const;
 };
 CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<int>& cells,
-                        const ViewVolume& view);
+                        const ViewVolume& view, const std::vector<CellSpan>& solids = {});
 
 // Draws the visible cells of the map around the player with the box renderer, in the
 // current modelview matrix, and steps both portal sprites. ZF is not used. Only faces
@@ -141,9 +149,11 @@ CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<in
 // those faces and so fills only pixels they left above the eye (the shell draws the sky
 // there), unless no line of sight rises past them; then the faces of see-through boxes
 // from both sides, in the order of the cells and their boxes.
-// Returns what it found hidden, for what is drawn after the cells in the same view.
+// `solids` are drawn after the cells and hide what lies behind them. Returns what it found
+// hidden, for what is drawn after the cells in the same view.
 CellSight renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float ZF,
-                      const std::function<void()>& behind = {});
+                      const std::function<void()>& behind = {},
+                      const std::vector<CellSpan>& solids = {});
 
 // The enemy list: the enemies of the current level in creation order, which is the level
 // builder's row-by-row scan of the map (the save file relies on it). The slots 0 ..

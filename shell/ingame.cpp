@@ -2,6 +2,7 @@
 // the 640 by 480 space, then the level builder while the level still has to be built.
 #include <SFML/OpenGL.hpp>
 #include <cmath>
+#include <vector>
 
 #include "engine_ext/voxel.h"
 #include "game/door_split.h"
@@ -91,11 +92,19 @@ void InGameView(ShellState& s) {
     // A level exit loads the next level in here; the rest of the frame already runs on it.
     player.Update(map);
     UpdateEnemies(player, map);
+    // The doors move before the cells are drawn: where closed, they hide what lies behind.
+    // By index: the list is read anew at every step.
+    std::vector<CellSpan> doorSolids;
+    for (size_t i = 0; i < list_doors.size(); ++i) {
+        list_doors[i]->Update(map, player);
+        list_doors[i]->Solids(map, doorSolids);
+    }
 
     glEnable(GL_FOG);
     s.vx->SetBaseLighting(global_config.gamma / 100.0f);
     // The sky goes behind the opaque cells, to fill only what they leave.
-    const CellSight sight = renderChunk(*s.vx, &map, player, 0.0f, [&] { DrawSky(s); });
+    const CellSight sight =
+        renderChunk(*s.vx, &map, player, 0.0f, [&] { DrawSky(s); }, doorSolids);
     player.SetViewPoint();
     RenderEnemies(&player);
 
@@ -104,11 +113,7 @@ void InGameView(ShellState& s) {
         s.menuSelect = 0;
     }
 
-    // By index: the list is read anew at every step.
-    for (size_t i = 0; i < list_doors.size(); ++i) {
-        list_doors[i]->Update(map, player);
-        list_doors[i]->Render(sight);
-    }
+    for (size_t i = 0; i < list_doors.size(); ++i) list_doors[i]->Render(sight);
     if (g_tprojectiles) {
         g_tprojectiles->Update(map, MXVector(player.x, player.y, player.z));
         g_tprojectiles->Render();

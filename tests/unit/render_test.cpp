@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine_ext/voxel.h"
+#include "game/door_hidden.h"
 #include "game/player.h"
 #include "draw_fixture.h"
 #include "play_fixture.h"
@@ -923,6 +924,61 @@ TEST_F(ChunkDrawTest, ABoxDrawnAsSeenGivesThePictureOfTheWholeBox) {
         for (size_t i = 0; i < whole.size(); i += 3)
             lit += (whole[i] | whole[i + 1] | whole[i + 2]) != 0;
         EXPECT_GT(lit, 1000u);
+    }
+}
+
+TEST_F(ChunkDrawTest, AClosedDoorHidesWhatLiesBehindItAndThePictureStays) {
+    // A corridor two cells wide under ceilings with a door across it in column 4: first
+    // cell (4, 2), second cell (4, 1).
+    MakeGrid({"#########", "#...D...#", "#...D...#", "#########"}, true);
+    const int width = 9;
+    AddPicture("DOOR_SPLIT1", sf::Color(120, 80, 30), sf::Color(90, 60, 20));
+    const int wall = AddPicture("door wall", sf::Color(90, 90, 100), sf::Color(60, 60, 70));
+    player->x = 1;
+    player->z = -2;
+    player->ry = 180;  // looking east, at the door
+    player->SetViewPoint();
+    struct Case {
+        const char* what;
+        int kind;  // the cell's hi code: 5 split door, 7 hidden door
+        bool hides;
+    };
+    const Case cases[] = {
+        {"hidden door", 7, true},
+        // The split door's leaves stand off the cells' squares: only its lintel counts.
+        {"split door", 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _TSTile cell = map.mapdata[2 * width + 4];
+        cell.hi = c.kind;
+        std::unique_ptr<Door_Split> door(NewDoorForCell(cell, 4, 2));
+        door->t = wall;
+        std::vector<CellSpan> solids;
+        door->Solids(map, solids);
+        EXPECT_EQ(solids.size(), c.hides ? 4u : 2u);
+
+        BeginFrame(true);
+        ChunkFaces faces(map);
+        const CellSight sight =
+            UnhiddenCells(faces, map, VisibleCells(map, *player), ViewVolume(), solids);
+        engine->Render();
+        EXPECT_EQ(Shown(sight, 1 * width + 6), !c.hides);
+        EXPECT_EQ(Shown(sight, 2 * width + 6), !c.hides);
+
+        const auto each = Picture(
+            [&] {
+                DrawBoxByBox(*vx, map, *player, true);
+                door->Render(CellSight());
+            },
+            true);
+        const auto faster = Picture(
+            [&] {
+                const CellSight seen = renderChunk(*vx, &map, *player, 0.0f, {}, solids);
+                door->Render(seen);
+            },
+            true);
+        EXPECT_LE(Differing(each, faster), 40u);
     }
 }
 

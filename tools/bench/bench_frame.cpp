@@ -274,14 +274,19 @@ class Bench {
     }
 
     // The sky and the cells, one way; what the cells hide (nothing when drawn box by box).
-    CellSight World(const Way& way) {
+    // The doors hide what lies behind them only when they are drawn after.
+    CellSight World(const Way& way, bool doorsAfter = true) {
         if (!way.skyBehind) DrawSky(s_);
         glEnable(GL_FOG);
         s_.vx->SetBaseLighting(global_config.gamma / 100.0f);
+        std::vector<CellSpan> doorSolids;
+        if (doorsAfter)
+            for (const Door_Split* door : list_doors) door->Solids(map_, doorSolids);
         if (way.faces)
             return renderChunk(
                 *s_.vx, &map_, player_, 0.0f,
-                way.skyBehind ? std::function<void()>([this] { DrawSky(s_); }) : nullptr);
+                way.skyBehind ? std::function<void()>([this] { DrawSky(s_); }) : nullptr,
+                doorSolids);
         DrawBoxByBox(*s_.vx, map_, player_, false);
         return {};
     }
@@ -297,7 +302,7 @@ class Bench {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         player_.SetViewPoint();
         if (how == 0) {
-            World(kWays[2]);
+            World(kWays[2], false);
         } else {
             DrawSky(s_);
             glEnable(GL_FOG);
