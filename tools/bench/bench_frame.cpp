@@ -18,11 +18,13 @@
 //   before         the frame as it used to be drawn: the sky first without depth, every
 //                  box of the visible cells whole, in the order of the cells, the whole
 //                  window, and the clear fade overlay drawn
-//   faces          only the faces that can be seen
+//   faces          only the faces that can be seen, of the cells that nearer solid boxes
+//                  (the closed doors' too) do not hide
 //   sky behind     and the sky drawn behind the opaque faces
 //   HUD clip       and the 3D view kept off the rows the HUD strip covers
 //   game drawing   and no clear fade overlay: the game's own drawing, composed here
 //   game frame     InGameView itself, with the player's and the world's updates
+// (the doors are drawn as the game draws them now in every way: only what the eye can see)
 // and how many pixels differ, in all and by more than one level in a colour: the cells of
 // "faces" against every box drawn whole with the see-through ones last (where a cut face
 // meets its neighbour, and where the fog and the texture of a cut face round the other way,
