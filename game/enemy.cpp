@@ -3,6 +3,7 @@
 #include "game/enemy.h"
 
 #include <SFML/OpenGL.hpp>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,6 +13,7 @@
 #include "game/grid.h"
 #include "game/player.h"
 #include "game/projectiles.h"
+#include "talmoor/engine/Image.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/MXLMap.h"
 #include "talmoor/engine/Sprite.h"
@@ -206,15 +208,26 @@ void Enemy::DrawQuad(tPlayer* p, float size, float tall, bool turned) {
         if (p) p->SetViewPoint();
     }
 
+    // Only the part of the frame that is not wholly transparent: the alpha test drops the
+    // rest anyway, after the rasteriser has shaded it.
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;  // across from the left, up from the foot
+    if (spr->image && spr->h > 0 && spr->w > 0) {
+        const std::array<int, 4> part =
+            spr->image->VisiblePart(spr->w * spr->current_image, 0, spr->w, spr->h);
+        u0 = static_cast<float>(part[0] - spr->w * spr->current_image) / spr->w;
+        u1 = u0 + static_cast<float>(part[2]) / spr->w;
+        v0 = 1 - static_cast<float>(part[1] + part[3]) / spr->h;
+        v1 = 1 - static_cast<float>(part[1]) / spr->h;
+    }
+    auto corner = [&](float u, float v) {
+        glTexCoord2d(t.Left + (t.Right - t.Left) * u, t.Bottom + (t.Top - t.Bottom) * v);
+        glVertex3dv((point + right * (size * (2 * u - 1)) + up * (size * (2 * v - 1))).v().data());
+    };
     glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2d(t.Left, t.Bottom);
-    glVertex3dv((point - (right + up) * size).v().data());
-    glTexCoord2d(t.Right, t.Bottom);
-    glVertex3dv((point + (right - up) * size).v().data());
-    glTexCoord2d(t.Left, t.Top);
-    glVertex3dv((point + (up - right) * size).v().data());
-    glTexCoord2d(t.Right, t.Top);
-    glVertex3dv((point + (right + up) * size).v().data());
+    corner(u0, v0);
+    corner(u1, v0);
+    corner(u0, v1);
+    corner(u1, v1);
     glEnd();
 }
 

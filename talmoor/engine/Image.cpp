@@ -1,5 +1,7 @@
 #include "talmoor/engine/Image.h"
 
+#include <algorithm>
+
 #include <SFML/OpenGL.hpp>
 #include <iostream>
 #include <vector>
@@ -26,6 +28,7 @@ bool Image::LoadFromFile(const std::string& filename) {
     if (!problem.empty()) {
         texture.reset();
         opaque.reset();
+        visible.clear();
         pixels = sf::Image();
         ReportRefused(filename, problem);
         return false;
@@ -36,6 +39,7 @@ bool Image::LoadFromFile(const std::string& filename) {
 bool Image::LoadFromMemory(const void* data, std::size_t size, const std::string& source) {
     texture.reset();
     opaque.reset();
+    visible.clear();
     pixels = sf::Image();
     if (data == nullptr || size == 0) return false;
     const std::string problem = PngProblem(static_cast<const unsigned char*>(data), size);
@@ -57,6 +61,29 @@ void Image::Bind() {
         texture->setSmooth(false);
     }
     glBindTexture(GL_TEXTURE_2D, texture->getNativeHandle());
+}
+
+std::array<int, 4> Image::VisiblePart(int x, int y, int w, int h) const {
+    const std::array<int, 4> whole{x, y, w, h};
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || static_cast<unsigned>(x + w) > GetWidth() ||
+        static_cast<unsigned>(y + h) > GetHeight())
+        return whole;
+    auto known = visible.find(whole);
+    if (known != visible.end()) return known->second;
+    int left = x + w, right = x - 1, top = y + h, bottom = y - 1;
+    const sf::Uint8* rgba = pixels.getPixelsPtr();
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px)
+            if (rgba[(std::size_t{static_cast<unsigned>(py)} * GetWidth() + px) * 4 + 3] != 0) {
+                left = std::min(left, px);
+                right = std::max(right, px);
+                top = std::min(top, py);
+                bottom = std::max(bottom, py);
+            }
+    const std::array<int, 4> part =
+        right < left ? whole : std::array<int, 4>{left, top, right - left + 1, bottom - top + 1};
+    visible[whole] = part;
+    return part;
 }
 
 bool Image::IsOpaque() const {

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +26,10 @@ public:
     // Whether every pixel is fully opaque, so that nothing drawn behind can show through.
     // An empty image counts: it binds no texture and draws in the plain colour.
     bool IsOpaque() const;
+    // The smallest part {x, y, w, h} of the pixel rectangle (x, y, w, h) that holds all of
+    // its pixels that are not wholly transparent; the rectangle itself when it holds none
+    // or reaches outside the image. Worked out once per rectangle and load.
+    std::array<int, 4> VisiblePart(int x, int y, int w, int h) const;
 
     // Binds the texture to GL_TEXTURE_2D (texture 0 for an empty image). Needs a GL context.
     void Bind();
@@ -32,4 +38,5 @@ private:
     sf::Image pixels;
     std::unique_ptr<sf::Texture> texture;
     mutable std::optional<bool> opaque;  // worked out on the first question after a load
+    mutable std::map<std::array<int, 4>, std::array<int, 4>> visible;  // by rectangle
 };

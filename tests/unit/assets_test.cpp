@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Sleep.hpp>
@@ -193,6 +195,37 @@ TEST_F(AssetsTest, AnImageIsOpaqueWhenEveryPixelIs) {
     EXPECT_TRUE(image.IsOpaque());
     ASSERT_TRUE(image.LoadFromFile("second.png"));
     EXPECT_FALSE(image.IsOpaque());
+}
+
+TEST_F(AssetsTest, TheVisiblePartOfARectangleHoldsAllItsPixelsThatShow) {
+    // Two frames of 4 by 4: the first clear but for pixels (1, 2) and (2, 3), the second
+    // clear all over.
+    sf::Image pixels;
+    pixels.create(8, 4, sf::Color::Transparent);
+    pixels.setPixel(1, 2, sf::Color(200, 0, 0, 1));
+    pixels.setPixel(2, 3, sf::Color::Red);
+    ASSERT_TRUE(pixels.saveToFile("frames.png"));
+    Image image;
+    ASSERT_TRUE(image.LoadFromFile("frames.png"));
+    using Part = std::array<int, 4>;
+    struct Case {
+        Part asked, part;
+    };
+    const Case cases[] = {
+        {{0, 0, 4, 4}, {1, 2, 2, 2}},    // the first frame
+        {{4, 0, 4, 4}, {4, 0, 4, 4}},    // nothing shows: the frame itself
+        {{2, 0, 6, 4}, {2, 3, 1, 1}},    // across both
+        {{6, 0, 4, 4}, {6, 0, 4, 4}},    // reaching outside the image
+        {{-1, 0, 4, 4}, {-1, 0, 4, 4}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(image.VisiblePart(c.asked[0], c.asked[1], c.asked[2], c.asked[3]), c.part)
+            << c.asked[0] << ", " << c.asked[2];
+    // Loaded again, the parts are looked at again.
+    pixels.setPixel(0, 0, sf::Color::Red);
+    ASSERT_TRUE(pixels.saveToFile("frames.png"));
+    ASSERT_TRUE(image.LoadFromFile("frames.png"));
+    EXPECT_EQ(image.VisiblePart(0, 0, 4, 4), (Part{0, 0, 3, 4}));
 }
 
 TEST_F(AssetsTest, DuplicateIdentifierThrowsAndKeepsTheFirst) {

@@ -334,6 +334,14 @@ class EnemyDrawTest : public DrawTest {
         img.setPixel(1, 1, sf::Color::Red);
         ASSERT_TRUE(img.saveToFile(dir.file("quad.png")));
         Assets::AddImage(dir.file("quad.png"), "quad");
+        // Eight by eight, clear but for blue over red in columns 2 to 5, rows 2 to 7.
+        sf::Image framed;
+        framed.create(8, 8, sf::Color::Transparent);
+        for (unsigned x = 2; x <= 5; ++x)
+            for (unsigned y = 2; y <= 7; ++y)
+                framed.setPixel(x, y, y < 4 ? sf::Color::Blue : sf::Color::Red);
+        ASSERT_TRUE(framed.saveToFile(dir.file("framed.png")));
+        Assets::AddImage(dir.file("framed.png"), "framed");
     }
 
     struct Box {
@@ -342,9 +350,10 @@ class EnemyDrawTest : public DrawTest {
 
     // Draws the enemy's pose "quad" with the player's camera; the boxes of the red and
     // the blue pixels, and the box the enemy's quad corners project to.
-    void Draw(Enemy& e, float size, float height, Box& red, Box& blue, Box& want) {
+    void Draw(Enemy& e, float size, float height, Box& red, Box& blue, Box& want,
+              const char* picture = "quad") {
         delete e.stand;
-        e.stand = e.spr = new Sprite("quad", 1);
+        e.stand = e.spr = new Sprite(picture, 1);
         engine->Update();
         engine->go3D();
         player->SetViewPoint();
@@ -415,6 +424,27 @@ TEST_F(EnemyDrawTest, QuadStandsOnTheFeetOverTheCellCentreFacingTheCamera) {
         EXPECT_NEAR(red.top + 1, blue.bottom, 1);  // red below, blue above, half each
         EXPECT_NEAR(red.top - red.bottom, blue.top - blue.bottom, 2);
     }
+}
+
+TEST_F(EnemyDrawTest, OnlyThePartOfTheFrameThatShowsIsDrawnWhereTheWholeQuadPutsIt) {
+    player->x = 20;
+    player->z = -5;
+    player->ry = 0;
+    player->rx = static_cast<float>(M_PI / 2 / kAngleFactor);
+    Enemy e(4, -1, 5);
+    Box red, blue, want;
+    Draw(e, 1.5f, 3, red, blue, want, "framed");
+    ASSERT_GE(red.right, 0);
+    ASSERT_GE(blue.right, 0);
+    const double width = want.right - want.left, height = want.top - want.bottom;
+    EXPECT_NEAR(red.left, want.left + width * 2 / 8, 2);
+    EXPECT_NEAR(red.right, want.left + width * 6 / 8, 2);
+    EXPECT_NEAR(red.bottom, want.bottom, 2);
+    EXPECT_NEAR(red.top, want.bottom + height * 4 / 8, 2);
+    EXPECT_NEAR(blue.bottom, want.bottom + height * 4 / 8, 2);
+    EXPECT_NEAR(blue.top, want.bottom + height * 6 / 8, 2);
+    EXPECT_EQ(blue.left, red.left);
+    EXPECT_EQ(blue.right, red.right);
 }
 
 // The ninja's spare drawing places no camera: it turns whatever modelview is current.
