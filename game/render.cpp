@@ -25,6 +25,7 @@ const int kWindowReach = 20;
 const float kNearSQR = 9.0f;
 // How far outside a side of the view volume a face must lie before it is skipped.
 const float kCullMargin = 0.01f;
+const float kPi = 3.14159265358979f;
 
 BoxTexture ByIndex(int index) {
     BoxTexture t;
@@ -323,7 +324,7 @@ void ViewVolume::FindSlopes() {
         level &= std::hypot(d[0], d[2]) > 1e-6f;
         const float heading = std::atan2(d[2], d[0]);
         if (i == 0) first = heading;
-        const float turn = std::remainder(heading - first, 2 * 3.14159265358979f);
+        const float turn = std::remainder(heading - first, 2 * kPi);
         turnLo = std::min(turnLo, turn);
         turnHi = std::max(turnHi, turn);
     }
@@ -362,7 +363,6 @@ namespace {
 
 // Sectors of the plan around the eye, each kSector wide, the first from angle -pi.
 const int kSectors = 2048;
-const float kPi = 3.14159265358979f;
 const float kSector = 2 * kPi / kSectors;
 // What keeps the work on the safe side of rounding: a cell spans its sectors widened by
 // kAngleMargin (radians) and hides only sectors within it narrowed by as much, and what it
