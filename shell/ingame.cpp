@@ -124,13 +124,14 @@ void InGameView(ShellState& s) {
     }
 
     engine.go2D();
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_LIGHTING);
+    // What the opaque HUD strip covers stays clipped away until the strip itself.
     DrawFlashes(player);
     if (player.hp > 0) {
         player.RenderWeapon();
         s.spr_crosshair->Draw(315, 195);
     }
+    glDisable(GL_SCISSOR_TEST);
     DrawHudStrip(*s.spr_hud);
     if (g_tinvent) g_tinvent->Draw();
 

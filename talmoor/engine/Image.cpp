@@ -64,26 +64,48 @@ void Image::Bind() {
 }
 
 std::array<int, 4> Image::VisiblePart(int x, int y, int w, int h) const {
+    const std::vector<std::array<int, 4>>& bands = VisibleBands(x, y, w, h);
+    if (bands.empty()) return {x, y, w, h};
+    int left = x + w, right = x;
+    for (const std::array<int, 4>& b : bands) {
+        left = std::min(left, b[0]);
+        right = std::max(right, b[0] + b[2]);
+    }
+    const int top = bands.front()[1], bottom = bands.back()[1] + bands.back()[3];
+    return {left, top, right - left, bottom - top};
+}
+
+const std::vector<std::array<int, 4>>& Image::VisibleBands(int x, int y, int w, int h) const {
     const std::array<int, 4> whole{x, y, w, h};
-    if (x < 0 || y < 0 || w <= 0 || h <= 0 || static_cast<unsigned>(x + w) > GetWidth() ||
-        static_cast<unsigned>(y + h) > GetHeight())
-        return whole;
     auto known = visible.find(whole);
     if (known != visible.end()) return known->second;
-    int left = x + w, right = x - 1, top = y + h, bottom = y - 1;
+    std::vector<std::array<int, 4>>& bands = visible[whole];
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || static_cast<unsigned>(x) + w > GetWidth() ||
+        static_cast<unsigned>(y) + h > GetHeight()) {
+        bands.push_back(whole);
+        return bands;
+    }
     const sf::Uint8* rgba = pixels.getPixelsPtr();
-    for (int py = y; py < y + h; ++py)
-        for (int px = x; px < x + w; ++px)
-            if (rgba[(std::size_t{static_cast<unsigned>(py)} * GetWidth() + px) * 4 + 3] != 0) {
-                left = std::min(left, px);
-                right = std::max(right, px);
-                top = std::min(top, py);
-                bottom = std::max(bottom, py);
-            }
-    const std::array<int, 4> part =
-        right < left ? whole : std::array<int, 4>{left, top, right - left + 1, bottom - top + 1};
-    visible[whole] = part;
-    return part;
+    for (int band = y; band < y + h; band += kBandRows) {
+        int left = x + w, right = x - 1, top = y + h, bottom = band - 1;
+        for (int py = band; py < std::min(band + kBandRows, y + h); ++py)
+            for (int px = x; px < x + w; ++px)
+                if (rgba[(std::size_t{static_cast<unsigned>(py)} * GetWidth() + px) * 4 + 3] != 0) {
+                    left = std::min(left, px);
+                    right = std::max(right, px);
+                    top = std::min(top, py);
+                    bottom = std::max(bottom, py);
+                }
+        if (right < left) continue;
+        const std::array<int, 4> part{left, top, right - left + 1, bottom - top + 1};
+        std::array<int, 4>* last = bands.empty() ? nullptr : &bands.back();
+        if (last && (*last)[0] == part[0] && (*last)[2] == part[2] &&
+            (*last)[1] + (*last)[3] == part[1])
+            (*last)[3] += part[3];
+        else
+            bands.push_back(part);
+    }
+    return bands;
 }
 
 bool Image::IsOpaque() const {

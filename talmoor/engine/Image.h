@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -30,6 +31,13 @@ public:
     // its pixels that are not wholly transparent; the rectangle itself when it holds none
     // or reaches outside the image. Worked out once per rectangle and load.
     std::array<int, 4> VisiblePart(int x, int y, int w, int h) const;
+    // The pixel rectangle (x, y, w, h) cut into bands of kBandRows rows, each narrowed to
+    // the smallest part {x, y, w, h} that holds its pixels that are not wholly transparent,
+    // top to bottom; bands that hold none are left out, and bands next to each other with
+    // the same columns are one. The rectangle itself when it reaches outside the image.
+    // Worked out once per rectangle and load.
+    const std::vector<std::array<int, 4>>& VisibleBands(int x, int y, int w, int h) const;
+    static constexpr int kBandRows = 16;
 
     // Binds the texture to GL_TEXTURE_2D (texture 0 for an empty image). Needs a GL context.
     void Bind();
@@ -38,5 +46,5 @@ private:
     sf::Image pixels;
     std::unique_ptr<sf::Texture> texture;
     mutable std::optional<bool> opaque;  // worked out on the first question after a load
-    mutable std::map<std::array<int, 4>, std::array<int, 4>> visible;  // by rectangle
+    mutable std::map<std::array<int, 4>, std::vector<std::array<int, 4>>> visible;  // by rectangle
 };

@@ -1,5 +1,6 @@
 #include "talmoor/engine/Sprite.h"
 
+#include <array>
 #include <utility>
 
 #include <SFML/OpenGL.hpp>
@@ -11,11 +12,14 @@ Rect Sprite::ClipPlane(0, 0, 640, 480);
 Rect Tileset::ClipPlane(0, 0, 640, 480);
 
 namespace {
-// One quad from (x, y) to (x + w, y + h) with the texture's top at the top, blended with
-// source alpha, one minus source alpha (the blending stays on afterwards).
-void BlendedQuad(const TexRect& t, int32_t x, int32_t y, int32_t w, int32_t h) {
+// Blending with source alpha, one minus source alpha (it stays on afterwards).
+void Blend() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// One quad from (x, y) to (x + w, y + h) with the texture's top at the top.
+void Quad(const TexRect& t, int32_t x, int32_t y, int32_t w, int32_t h) {
     glBegin(GL_QUADS);
     glTexCoord2f(t.Left, t.Top);
     glVertex2i(x, y);
@@ -26,6 +30,11 @@ void BlendedQuad(const TexRect& t, int32_t x, int32_t y, int32_t w, int32_t h) {
     glTexCoord2f(t.Left, t.Bottom);
     glVertex2i(x, y + h);
     glEnd();
+}
+
+void BlendedQuad(const TexRect& t, int32_t x, int32_t y, int32_t w, int32_t h) {
+    Blend();
+    Quad(t, x, y, w, h);
 }
 }  // namespace
 
@@ -105,7 +114,27 @@ void Sprite::Draw(int32_t x, int32_t y) {
     glPushMatrix();
     glLoadIdentity();
     glColor4f(1, 1, 1, alpha);
-    BlendedQuad(t, x, y, w, h);
+    Blend();
+    // Where a frame is one to one with its pixels, only the bands of it that show are
+    // drawn: wholly transparent pixels blend to what lies below, yet cost their shading.
+    const int32_t frameX = w * current_image;
+    if (image && image->GetWidth() == static_cast<unsigned>(w * number_images) &&
+        image->GetHeight() == static_cast<unsigned>(h) && w > 0 && h > 0) {
+        for (const std::array<int, 4>& b : image->VisibleBands(frameX, 0, w, h)) {
+            // The band's columns and rows within the frame, as drawn (flips mirror them).
+            const int32_t left = b[0] - frameX, top = b[1];
+            const int32_t sx = flip_x ? w - left - b[2] : left;
+            const int32_t sy = flip_y ? h - top - b[3] : top;
+            TexRect part;
+            part.Left = t.Left + (t.Right - t.Left) * static_cast<float>(sx) / w;
+            part.Right = t.Left + (t.Right - t.Left) * static_cast<float>(sx + b[2]) / w;
+            part.Top = t.Top + (t.Bottom - t.Top) * static_cast<float>(sy) / h;
+            part.Bottom = t.Top + (t.Bottom - t.Top) * static_cast<float>(sy + b[3]) / h;
+            Quad(part, x + sx, y + sy, b[2], b[3]);
+        }
+    } else {
+        Quad(t, x, y, w, h);
+    }
     glPopMatrix();
 
     Step();

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <utility>
+#include <vector>
 #include <typeinfo>
 
 #include "audio_fixtures.h"
@@ -226,6 +228,37 @@ TEST_F(AssetsTest, TheVisiblePartOfARectangleHoldsAllItsPixelsThatShow) {
     ASSERT_TRUE(pixels.saveToFile("frames.png"));
     ASSERT_TRUE(image.LoadFromFile("frames.png"));
     EXPECT_EQ(image.VisiblePart(0, 0, 4, 4), (Part{0, 0, 3, 4}));
+}
+
+TEST_F(AssetsTest, TheVisibleBandsOfARectangleHoldAllItsPixelsThatShow) {
+    // 8 by 64, bands of 16 rows: the first clear; the next two show columns 2-5 from row
+    // 16 to row 47; the last column 7 in row 50 and column 0, faintly, in row 60.
+    ASSERT_EQ(Image::kBandRows, 16);
+    sf::Image pixels;
+    pixels.create(8, 64, sf::Color::Transparent);
+    for (auto [x, y] : {std::pair{2, 16}, {5, 31}, {5, 32}, {2, 47}, {7, 50}})
+        pixels.setPixel(x, y, sf::Color::Red);
+    pixels.setPixel(0, 60, sf::Color(0, 0, 0, 1));
+    ASSERT_TRUE(pixels.saveToFile("bands.png"));
+    Image image;
+    ASSERT_TRUE(image.LoadFromFile("bands.png"));
+    using Part = std::array<int, 4>;
+    struct Case {
+        Part asked;
+        std::vector<Part> bands;
+    };
+    const Case cases[] = {
+        // The two bands with the same columns that meet are one.
+        {{0, 0, 8, 64}, {{2, 16, 4, 32}, {0, 50, 8, 11}}},
+        {{0, 0, 8, 16}, {}},                             // nothing shows
+        {{0, 40, 6, 24}, {{2, 47, 1, 1}, {0, 60, 1, 1}}},  // bands counted from row 40
+        {{3, 0, 4, 64}, {{5, 31, 1, 2}}},                // columns 3-6
+        {{0, 0, 9, 64}, {{0, 0, 9, 64}}},                // reaching outside the image
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(image.VisibleBands(c.asked[0], c.asked[1], c.asked[2], c.asked[3]), c.bands)
+            << c.asked[0] << ", " << c.asked[1] << ", " << c.asked[2] << ", " << c.asked[3];
+    EXPECT_EQ(image.VisiblePart(0, 0, 8, 64), (Part{0, 16, 8, 45}));
 }
 
 TEST_F(AssetsTest, DuplicateIdentifierThrowsAndKeepsTheFirst) {

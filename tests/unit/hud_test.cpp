@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "shell/overlay.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
 #include "talmoor/engine/Sprite.h"
@@ -44,8 +45,10 @@ class HudTest : public testing::Test {
         return std::make_unique<Sprite>(ident, 1);
     }
 
-    // A 3D view that fills the window in shades, clipped or not, then the strip. Returns
-    // the view before the strip and the frame after it.
+    // A 3D view that fills the window in shades, clipped or not, then a tint over the
+    // whole space and a picture that reaches under the strip, as the flashes and the
+    // weapon are drawn, then the strip. Returns what is drawn before the strip and the
+    // frame after it.
     std::pair<std::vector<unsigned char>, std::vector<unsigned char>> Frame(Sprite& hud,
                                                                             bool clip) {
         engine->Update();
@@ -62,8 +65,15 @@ class HudTest : public testing::Test {
         glColor3f(1, 1, 0);
         glVertex3f(-5, 5, -2);
         glEnd();
-        const std::vector<unsigned char> view = ReadFrame();
         engine->go2D();
+        // As in the game: later 2D pictures go over earlier ones, and the tint is blended
+        // with the function sprites leave set.
+        glDepthFunc(GL_LEQUAL);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        DrawOverlay(0, 0, 1, 0.5f);
+        Sprite weapon("HUD", 1);
+        weapon.Draw(-320, 380);
+        const std::vector<unsigned char> view = ReadFrame();
         glDisable(GL_SCISSOR_TEST);
         DrawHudStrip(hud);
         const std::vector<unsigned char> frame = ReadFrame();
@@ -83,7 +93,7 @@ size_t LitRows(const std::vector<unsigned char>& rgb, int first_row, int end_row
     return lit;
 }
 
-TEST_F(HudTest, AnOpaqueStripKeepsTheViewOffItsRowsAndTheFrameIsTheSame) {
+TEST_F(HudTest, AnOpaqueStripKeepsTheViewAndWhatGoesOverItOffItsRowsAndTheFrameIsTheSame) {
     std::unique_ptr<Sprite> hud = Strip("HUD", 255);
     const auto whole = Frame(*hud, false);
     const auto clipped = Frame(*hud, true);

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/OpenGL.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "talmoor/Exception.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Sprite.h"
+#include "draw_fixture.h"
 #include "test_util.h"
 
 namespace {
@@ -102,4 +107,108 @@ TEST_F(SpriteTest, TilesAreNumberedRowByRow) {
     EXPECT_FLOAT_EQ(r.Right, 0.5f);
     EXPECT_FLOAT_EQ(r.Bottom, 1.0f);
     EXPECT_EQ(t.GetName(), "Tileset");
+}
+
+namespace {
+
+// A sprite drawn in a real window over stripes of colour.
+class SpriteDrawTest : public testing::Test {
+   protected:
+    TempDir dir;
+    ScopedChdir cd{dir.path()};
+    Engine* engine = FreshEngine();
+
+    void TearDown() override {
+        delete engine;
+        Assets::Destroy();
+    }
+
+    void Background() {
+        glDisable(GL_TEXTURE_2D);
+        glBegin(GL_QUADS);
+        for (int x = 0; x < 640; x += 20) {
+            glColor4f(x / 640.0f, 0.5f, 1 - x / 640.0f, 1);
+            glVertex2i(x, 0);
+            glVertex2i(x + 20, 0);
+            glVertex2i(x + 20, 480);
+            glVertex2i(x, 480);
+        }
+        glEnd();
+        glEnable(GL_TEXTURE_2D);
+    }
+
+    // The frame as one quad, as sprites have always been drawn.
+    static void WholeQuad(Sprite& sprite, int x, int y) {
+        TexRect t = sprite.Pick();
+        if (sprite.flip_x) std::swap(t.Left, t.Right);
+        if (sprite.flip_y) std::swap(t.Top, t.Bottom);
+        sprite.Bind();
+        glLoadIdentity();
+        glColor4f(1, 1, 1, sprite.alpha);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBegin(GL_QUADS);
+        glTexCoord2f(t.Left, t.Top);
+        glVertex2i(x, y);
+        glTexCoord2f(t.Right, t.Top);
+        glVertex2i(x + sprite.w, y);
+        glTexCoord2f(t.Right, t.Bottom);
+        glVertex2i(x + sprite.w, y + sprite.h);
+        glTexCoord2f(t.Left, t.Bottom);
+        glVertex2i(x, y + sprite.h);
+        glEnd();
+    }
+};
+
+}  // namespace
+
+TEST_F(SpriteDrawTest, OnlyTheBandsThatShowAreDrawnAndThePictureStays) {
+    // Two frames of 48 by 40, each a slanting stroke, partly see-through, in a clear field.
+    sf::Image img;
+    img.create(96, 40, sf::Color::Transparent);
+    for (unsigned y = 0; y < 40; ++y)
+        for (unsigned x = 0; x < 48; ++x) {
+            if (x + 3 >= y && x <= y + 5)
+                img.setPixel(x, y, sf::Color(x * 5, y * 6, 200, x % 3 == 0 ? 128 : 255));
+            if (x + y >= 40 && x + y <= 44) img.setPixel(48 + x, y, sf::Color(250, x * 5, y, 255));
+        }
+    ASSERT_TRUE(img.saveToFile(dir.file("stroke.png")));
+    Assets::AddImage(dir.file("stroke.png"), "stroke");
+    Sprite sprite("stroke", 2);
+    sprite.SetSpeed(0);
+    struct Case {
+        int frame;
+        bool flip_x, flip_y, doubled, alpha_test;
+        float alpha;
+    };
+    const Case cases[] = {{0, false, false, false, true, 1},  {1, false, false, false, true, 1},
+                          {0, true, false, false, true, 1},   {0, false, true, false, false, 1},
+                          {1, true, true, false, false, 0.5f}, {0, false, false, true, true, 1},
+                          {0, true, true, true, false, 1}};
+    for (const Case& c : cases) {
+        sprite.SetFrame(c.frame);
+        sprite.flip_x = c.flip_x;
+        sprite.flip_y = c.flip_y;
+        sprite.alpha = c.alpha;
+        std::vector<unsigned char> pictures[3];
+        for (int way = 0; way < 3; ++way) {
+            engine->Update();
+            c.doubled ? engine->go2DX() : engine->go2D();
+            if (c.alpha_test) {
+                glEnable(GL_ALPHA_TEST);
+                glAlphaFunc(GL_GREATER, 0);
+            } else {
+                glDisable(GL_ALPHA_TEST);
+            }
+            Background();
+            if (way == 1) sprite.Draw(101, 57);
+            if (way == 2) WholeQuad(sprite, 101, 57);
+            pictures[way] = ReadFrame();
+            engine->Render();
+        }
+        const std::string which = std::to_string(&c - cases);
+        EXPECT_GT(Differing(pictures[0], pictures[1]), c.doubled ? 400u : 100u) << which;
+        EXPECT_EQ(Differing(pictures[1], pictures[2]), 0u) << which;
+    }
+    glDisable(GL_ALPHA_TEST);
 }
