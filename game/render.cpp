@@ -803,7 +803,8 @@ ChunkFaces* CurrentFaces(const MXLMap& m) {
 }  // namespace
 
 CellSight renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/,
-                      const std::function<void()>& behind, const std::vector<CellSpan>& solids) {
+                      const std::function<void()>& behind, const std::vector<CellSpan>& solids,
+                      const std::function<void(const CellSight&)>& first) {
     spr_portal_warp->Step();
     spr_portal_world->Step();
     glEnable(GL_DEPTH_TEST);
@@ -812,6 +813,7 @@ CellSight renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/,
 
     const std::vector<int> cells = VisibleCells(*m, player);
     if (cells.empty()) {
+        if (first) first({});
         if (behind) behind();
         return {};
     }
@@ -822,6 +824,10 @@ CellSight renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/,
 
     ChunkFaces& faces = *CurrentFaces(*m);
     CellFrame frame(faces, *m, cells, solids);
+    if (first) {
+        first(frame.Sight());
+        glDisable(GL_LIGHTING);
+    }
     // Opaque images need neither blending nor the alpha test, and without the alpha test
     // the rasteriser can drop hidden fragments before texturing them.
     const GLboolean blending = glIsEnabled(GL_BLEND), alphaTest = glIsEnabled(GL_ALPHA_TEST);

@@ -144,16 +144,19 @@ CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<in
 // Draws the visible cells of the map around the player with the box renderer, in the
 // current modelview matrix, and steps both portal sprites. ZF is not used. Only faces
 // that can be seen are drawn: of the cells not hidden, those of solid boxes that face the
-// eye, by image and then
-// front to back, with blending off; then `behind` is called, which finds the depth of
-// those faces and so fills only pixels they left above the eye (the shell draws the sky
-// there), unless no line of sight rises past them; then the faces of see-through boxes
-// from both sides, in the order of the cells and their boxes.
-// `solids` are drawn after the cells and hide what lies behind them. Returns what it found
-// hidden, for what is drawn after the cells in the same view.
+// eye, by image and then front to back, with blending off; then `behind` is called, which
+// finds the depth of those faces and so fills only pixels they left above the eye (the
+// shell draws the sky there), unless no line of sight rises past them; then the faces of
+// see-through boxes from both sides, in the order of the cells and their boxes.
+// `solids` are the heights of cells that opaque things other than the cells fill (closed
+// doors): they hide what lies behind them. `first` is called with what the cells hide
+// before any face is drawn, in the same camera: opaque things drawn there (the doors)
+// spare the cells the fragments behind them. Returns what it found hidden, for what is
+// drawn after the cells in the same view.
 CellSight renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float ZF,
                       const std::function<void()>& behind = {},
-                      const std::vector<CellSpan>& solids = {});
+                      const std::vector<CellSpan>& solids = {},
+                      const std::function<void(const CellSight&)>& first = {});
 
 // The enemy list: the enemies of the current level in creation order, which is the level
 // builder's row-by-row scan of the map (the save file relies on it). The slots 0 ..

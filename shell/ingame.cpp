@@ -102,9 +102,12 @@ void InGameView(ShellState& s) {
 
     glEnable(GL_FOG);
     s.vx->SetBaseLighting(global_config.gamma / 100.0f);
-    // The sky goes behind the opaque cells, to fill only what they leave.
-    const CellSight sight =
-        renderChunk(*s.vx, &map, player, 0.0f, [&] { DrawSky(s); }, doorSolids);
+    // The doors go first: the cells' fragments behind them are then dropped unshaded. The
+    // sky goes behind the opaque cells, to fill only what they leave.
+    renderChunk(*s.vx, &map, player, 0.0f, [&] { DrawSky(s); }, doorSolids,
+                [](const CellSight& sight) {
+                    for (Door_Split* door : list_doors) door->Render(sight);
+                });
     player.SetViewPoint();
     RenderEnemies(&player);
 
@@ -113,7 +116,6 @@ void InGameView(ShellState& s) {
         s.menuSelect = 0;
     }
 
-    for (size_t i = 0; i < list_doors.size(); ++i) list_doors[i]->Render(sight);
     if (g_tprojectiles) {
         g_tprojectiles->Update(map, MXVector(player.x, player.y, player.z));
         g_tprojectiles->Render();

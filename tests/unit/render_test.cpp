@@ -927,7 +927,7 @@ TEST_F(ChunkDrawTest, ABoxDrawnAsSeenGivesThePictureOfTheWholeBox) {
     }
 }
 
-TEST_F(ChunkDrawTest, AClosedDoorHidesWhatLiesBehindItAndThePictureStays) {
+TEST_F(ChunkDrawTest, AClosedDoorHidesWhatLiesBehindItAndThePictureStaysDrawnBeforeOrAfterTheCells) {
     // A corridor two cells wide under ceilings with a door across it in column 4: first
     // cell (4, 2), second cell (4, 1).
     MakeGrid({"#########", "#...D...#", "#...D...#", "#########"}, true);
@@ -979,6 +979,15 @@ TEST_F(ChunkDrawTest, AClosedDoorHidesWhatLiesBehindItAndThePictureStays) {
             },
             true);
         EXPECT_LE(Differing(each, faster), 40u);
+        // Drawn before the cells' faces, so that their fragments behind it are dropped,
+        // the door gives the very same picture.
+        const auto first = Picture(
+            [&] {
+                renderChunk(*vx, &map, *player, 0.0f, {}, solids,
+                            [&](const CellSight& seen) { door->Render(seen); });
+            },
+            true);
+        EXPECT_EQ(Differing(faster, first), 0u);
     }
 }
 

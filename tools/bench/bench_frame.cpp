@@ -21,10 +21,14 @@
 //   faces          only the faces that can be seen, of the cells that nearer solid boxes
 //                  (the closed doors' too) do not hide
 //   sky behind     and the sky drawn behind the opaque faces
-//   HUD clip       and the 3D view kept off the rows the HUD strip covers
+//   HUD clip       and the 3D view, and the weapon over it, kept off the rows the HUD
+//                  strip covers
+//   doors first    and the doors drawn before the cells' faces, whose fragments behind
+//                  them are then dropped unshaded
 //   game drawing   and no clear fade overlay: the game's own drawing, composed here
 //   game frame     InGameView itself, with the player's and the world's updates
-// (the doors are drawn as the game draws them now in every way: only what the eye can see)
+// (the doors are drawn as the game draws them now in every way, only what the eye can see,
+// and the sprites too, only the bands of their frames that show)
 // and how many pixels differ, in all and by more than one level in a colour: the cells of
 // "faces" against every box drawn whole with the see-through ones last (where a cut face
 // meets its neighbour, and where the fog and the texture of a cut face round the other way,
@@ -82,15 +86,16 @@ struct View {
 // A way of drawing the composed frame.
 struct Way {
     const char* name;
-    bool faces, skyBehind, clip, clearFade;
+    bool faces, skyBehind, clip, doorsFirst, clearFade;
 };
 
 const Way kWays[] = {
-    {"before", false, false, false, true},
-    {"faces", true, false, false, true},
-    {"sky behind", true, true, false, true},
-    {"HUD clip", true, true, true, true},
-    {"game drawing", true, true, true, false},
+    {"before", false, false, false, false, true},
+    {"faces", true, false, false, false, true},
+    {"sky behind", true, true, false, false, true},
+    {"HUD clip", true, true, true, false, true},
+    {"doors first", true, true, true, true, true},
+    {"game drawing", true, true, true, true, false},
 };
 const int kComposed = sizeof kWays / sizeof kWays[0];
 
@@ -261,14 +266,15 @@ class Bench {
         const CellSight sight = World(way);
         player_.SetViewPoint();
         RenderEnemies(&player_);
-        for (Door_Split* door : list_doors) door->Render(sight);
+        if (!way.doorsFirst)
+            for (Door_Split* door : list_doors) door->Render(sight);
         g_tprojectiles->Render();
         g_tpickups->Render();
         engine.go2D();
-        glDisable(GL_SCISSOR_TEST);
         glDisable(GL_LIGHTING);
         player_.RenderWeapon();
         s_.spr_crosshair->Draw(315, 195);
+        glDisable(GL_SCISSOR_TEST);
         DrawHudStrip(*s_.spr_hud);
         g_tinvent->Draw();
         if (way.clearFade) DrawOverlay(0, 0, 0, 0);
@@ -288,7 +294,10 @@ class Bench {
             return renderChunk(
                 *s_.vx, &map_, player_, 0.0f,
                 way.skyBehind ? std::function<void()>([this] { DrawSky(s_); }) : nullptr,
-                doorSolids);
+                doorSolids,
+                way.doorsFirst ? [](const CellSight& sight) {
+                    for (Door_Split* door : list_doors) door->Render(sight);
+                } : std::function<void(const CellSight&)>());
         DrawBoxByBox(*s_.vx, map_, player_, false);
         return {};
     }
@@ -455,11 +464,11 @@ int main(int argc, char** argv) {
             std::vector<Pixels> shots;
             for (const Way& w : kWays) shots.push_back(bench.FramePicture(w));
             std::printf("  pixels differing (by more than one level): faces %s, through glass "
-                        "%s; sky behind %s, HUD clip %s, no clear fade %s\n",
+                        "%s; sky behind %s, HUD clip %s, doors first %s, no clear fade %s\n",
                         Differing(faces, lastSeeThrough).c_str(),
                         Differing(lastSeeThrough, cellOrder).c_str(),
                         Differing(shots[1], shots[2]).c_str(), Differing(shots[2], shots[3]).c_str(),
-                        Differing(shots[3], shots[4]).c_str());
+                        Differing(shots[3], shots[4]).c_str(), Differing(shots[4], shots[5]).c_str());
         }
     }
 
