@@ -1,10 +1,12 @@
 #include "game/billboard.h"
 
 #include <SFML/OpenGL.hpp>
+#include <algorithm>
+#include <cmath>
 
 #include "talmoor/engine/Sprite.h"
 
-void DrawFacingSquare(Sprite& sprite, const MXVector& centre) {
+void DrawFacingSquare(Sprite& sprite, const MXVector& centre, const CellSight& sight) {
     sprite.Step();
     sprite.Bind();
     const TexRect t = sprite.Pick();
@@ -19,15 +21,31 @@ void DrawFacingSquare(Sprite& sprite, const MXVector& centre) {
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_BLEND);
     glColor4f(1, 1, 1, 1);
+    DrawQuadPart(t, Sprite::FramePart(), centre, right, up, 0.5f, sight);
+}
+
+void DrawQuadPart(const TexRect& t, const Sprite::FramePart& part, const MXVector& centre,
+                  const MXVector& right, const MXVector& up, float size, const CellSight& sight) {
+    auto at = [&](float u, float v) {
+        return centre + right * (size * (2 * u - 1)) + up * (size * (2 * v - 1));
+    };
+    const float us[4] = {part.left, part.right, part.left, part.right};
+    const float vs[4] = {part.bottom, part.bottom, part.top, part.top};
+    MXVector corners[4];
+    float x0 = HUGE_VALF, z0 = HUGE_VALF, x1 = -HUGE_VALF, z1 = -HUGE_VALF;
+    for (int k = 0; k < 4; ++k) {
+        corners[k] = at(us[k], vs[k]);
+        x0 = std::min(x0, corners[k].x);
+        x1 = std::max(x1, corners[k].x);
+        z0 = std::min(z0, corners[k].z);
+        z1 = std::max(z1, corners[k].z);
+    }
+    if (sight.Hides(x0, z0, x1, z1)) return;
     glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2d(t.Left, t.Bottom);
-    glVertex3dv((centre - (right + up) * 0.5f).v().data());
-    glTexCoord2d(t.Right, t.Bottom);
-    glVertex3dv((centre + (right - up) * 0.5f).v().data());
-    glTexCoord2d(t.Left, t.Top);
-    glVertex3dv((centre + (up - right) * 0.5f).v().data());
-    glTexCoord2d(t.Right, t.Top);
-    glVertex3dv((centre + (right + up) * 0.5f).v().data());
+    for (int k = 0; k < 4; ++k) {
+        glTexCoord2d(t.Left + (t.Right - t.Left) * us[k], t.Bottom + (t.Top - t.Bottom) * vs[k]);
+        glVertex3dv(corners[k].v().data());
+    }
     glEnd();
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/billboard.h"
 #include "game/enemy_casters.h"
 #include "game/enemy_chasers.h"
 #include "game/enemy_walkers.h"
@@ -176,9 +177,9 @@ void Enemy::RestIfLoadedDead() {
     if (hp == kLoadedDead) spr->SetFrame(dead->Images() - 1);
 }
 
-void Enemy::Render(tPlayer* p) { DrawQuad(p, 1.5f, 1); }
+void Enemy::Render(tPlayer* p, const CellSight& sight) { DrawQuad(p, 1.5f, 1, sight); }
 
-void Enemy::DrawQuad(tPlayer* p, float size, float tall, bool turned) {
+void Enemy::DrawQuad(tPlayer* p, float size, float tall, const CellSight& sight, bool turned) {
     spr->Step();
     spr->Bind();
     const TexRect t = spr->Pick();
@@ -210,25 +211,7 @@ void Enemy::DrawQuad(tPlayer* p, float size, float tall, bool turned) {
 
     // Only the part of the frame that is not wholly transparent: the alpha test drops the
     // rest anyway, after the rasteriser has shaded it.
-    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;  // across from the left, up from the foot
-    if (spr->image && spr->h > 0 && spr->w > 0) {
-        const std::array<int, 4> part =
-            spr->image->VisiblePart(spr->w * spr->current_image, 0, spr->w, spr->h);
-        u0 = static_cast<float>(part[0] - spr->w * spr->current_image) / spr->w;
-        u1 = u0 + static_cast<float>(part[2]) / spr->w;
-        v0 = 1 - static_cast<float>(part[1] + part[3]) / spr->h;
-        v1 = 1 - static_cast<float>(part[1]) / spr->h;
-    }
-    auto corner = [&](float u, float v) {
-        glTexCoord2d(t.Left + (t.Right - t.Left) * u, t.Bottom + (t.Top - t.Bottom) * v);
-        glVertex3dv((point + right * (size * (2 * u - 1)) + up * (size * (2 * v - 1))).v().data());
-    };
-    glBegin(GL_TRIANGLE_STRIP);
-    corner(u0, v0);
-    corner(u1, v0);
-    corner(u0, v1);
-    corner(u1, v1);
-    glEnd();
+    DrawQuadPart(t, spr->VisibleFramePart(), point, right, up, size, sight);
 }
 
 bool SightClear(const MXLMap& map, const MXVector& from, float px, float pz) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine_ext/mxmath.h"
+#include "game/cell_sight.h"
 
 class MXLMap;
 class Sprite;
@@ -65,8 +66,9 @@ class Enemy {
     // One frame of the enemy's behaviour.
     virtual void Update(tPlayer& player, MXLMap& map);
     // The pose on show as a camera-facing 3 by 3 quad standing on the feet, one animation
-    // step; p's camera is placed again afterwards.
-    virtual void Render(tPlayer* p);
+    // step; p's camera is placed again afterwards. Not drawn where `sight` (of the cells
+    // drawn in that camera) hides it; the animation steps all the same.
+    virtual void Render(tPlayer* p, const CellSight& sight);
 
    protected:
     // The base part of every other kind; the kind's constructor calls Setup.
@@ -112,9 +114,10 @@ class Enemy {
     void ChaserUpdate(tPlayer& p, MXLMap& map, float step, FloorRow row);
 
     // The quad drawn by Render: half width `size`, and `tall` times as high, facing the
-    // camera that `p` places. `turned` draws it instead in the current modelview, turned by
-    // `rotation`, on the camera's axes as they come.
-    void DrawQuad(tPlayer* p, float size, float tall, bool turned = false);
+    // camera that `p` places, unless `sight` hides it. `turned` draws it instead in the
+    // current modelview, turned by `rotation`, on the camera's axes as they come.
+    void DrawQuad(tPlayer* p, float size, float tall, const CellSight& sight,
+                  bool turned = false);
 };
 
 // Whether an enemy at `from` sees the player whose corner is at world (px, pz): the cells

@@ -74,7 +74,7 @@ void EnemyAberrant::Update(tPlayer& player, MXLMap& map) {
     ChaserUpdate(player, map, 0.015f, FloorRow::Ahead);
 }
 
-void EnemyAberrant::Render(tPlayer* p) { DrawQuad(p, 1.8f, 2); }
+void EnemyAberrant::Render(tPlayer* p, const CellSight& sight) { DrawQuad(p, 1.8f, 2, sight); }
 
 std::optional<MXVector> EnemyAberrant::KeyDrop(MXLMap& map) {
     if (!dropkey) return std::nullopt;

@@ -21,7 +21,7 @@ class EnemyAberrant : public Enemy {
     ~EnemyAberrant() override = default;
     void Update(tPlayer& player, MXLMap& map) override;
     // A quad 3.6 wide and twice as tall, standing on the feet.
-    void Render(tPlayer* p) override;
+    void Render(tPlayer* p, const CellSight& sight) override;
 
     // Where the golden key lands when one is due now: once, in the first frame of the
     // death, and not for an aberrant loaded dead (its key was dropped before the save).

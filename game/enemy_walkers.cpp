@@ -45,4 +45,4 @@ EnemyGruntNinja::EnemyGruntNinja(float x, float y, float z) { Setup(x, y, z, 60,
 
 void EnemyGruntNinja::Update(tPlayer& player, MXLMap& map) { WalkerUpdate(player, map, 30, 10); }
 
-void EnemyGruntNinja::Render() { DrawQuad(nullptr, 1.5f, 1, true); }
+void EnemyGruntNinja::Render() { DrawQuad(nullptr, 1.5f, 1, CellSight(), true); }

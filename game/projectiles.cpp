@@ -54,7 +54,8 @@ void tProjectiles::Update(MXLMap& map, MXVector) {
     ls_p.swap(flying);
 }
 
-void tProjectiles::Render() {
+void tProjectiles::Render(const CellSight& sight) {
     for (t_projectile* p : ls_p)
-        if (p->sprite) DrawFacingSquare(*p->sprite, MXVector(p->pos.x, p->pos.y + 0.5f, -p->pos.z));
+        if (p->sprite)
+            DrawFacingSquare(*p->sprite, MXVector(p->pos.x, p->pos.y + 0.5f, -p->pos.z), sight);
 }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine_ext/mxmath.h"
+#include "game/cell_sight.h"
 
 class MXLMap;
 class Sprite;
@@ -44,8 +45,8 @@ public:
     // (they are drawn once more there). ppos is not used.
     void Update(MXLMap& map, MXVector ppos);
     // Each projectile that has a sprite as a camera-facing square of side 1, half a unit
-    // above its position.
-    void Render();
+    // above its position, unless `sight` (of the cells drawn in the same camera) hides it.
+    void Render(const CellSight& sight);
 };
 
 extern tProjectiles* g_tprojectiles;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine_ext/voxel.h"
+#include "game/cell_sight.h"
 #include "talmoor/engine/MXLMap.h"
 
 class Enemy;
@@ -118,26 +119,6 @@ class ViewVolume {
 // around the eye, each holding the rise over run its lines may still have; on the safe
 // side, so that leaving the hidden cells out changes no pixel. Nothing is hidden while a
 // solid box lies so near the eye that the view could cut into it.
-// Heights from `lo` to `hi` that something other than the cell's own boxes fills over the
-// whole of the map cell `index` (a closed door's blocks).
-struct CellSpan {
-    int index;
-    float lo, hi;
-};
-
-// `above` tells whether a line of sight may rise past every solid box of the cells, out to
-// what lies above them all. `closed` are the cells (sorted) in which nothing at any height
-// can be seen: every line of sight through them is stopped nearer the eye.
-struct CellSight {
-    std::vector<int> cells;
-    bool above = true;
-    std::vector<int> closed;
-    int map_width = 0, map_height = 0;
-
-    // Whether nothing can be seen within x0 < x < x1, z0 < z < z1 (world plan): all the
-    // map's cells there are closed.
-    bool Hides(float x0, float z0, float x1, float z1) const;
-};
 CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<int>& cells,
                         const ViewVolume& view, const std::vector<CellSpan>& solids = {});
 
@@ -173,7 +154,8 @@ void addEnemy(Enemy* e);
 void clearEnemyList();
 // Every enemy's update, in slot order.
 void UpdateEnemies(tPlayer& p, MXLMap& m);
-// Every enemy drawn, in slot order, in p's camera.
-void RenderEnemies(tPlayer* p);
+// Every enemy drawn, in slot order, in p's camera, but for those `sight` (of the cells
+// drawn in that camera) hides.
+void RenderEnemies(tPlayer* p, const CellSight& sight);
 // Deletes the enemies and the slots; the list must be made again before further use.
 void destroyEnemyList();

@@ -104,12 +104,12 @@ void InGameView(ShellState& s) {
     s.vx->SetBaseLighting(global_config.gamma / 100.0f);
     // The doors go first: the cells' fragments behind them are then dropped unshaded. The
     // sky goes behind the opaque cells, to fill only what they leave.
-    renderChunk(*s.vx, &map, player, 0.0f, [&] { DrawSky(s); }, doorSolids,
-                [](const CellSight& sight) {
-                    for (Door_Split* door : list_doors) door->Render(sight);
-                });
+    const CellSight sight = renderChunk(
+        *s.vx, &map, player, 0.0f, [&] { DrawSky(s); }, doorSolids, [](const CellSight& seen) {
+            for (Door_Split* door : list_doors) door->Render(seen);
+        });
     player.SetViewPoint();
-    RenderEnemies(&player);
+    RenderEnemies(&player, sight);
 
     if (PressEdge(KeyDown(sf::Keyboard::Escape), s.kbEscape)) {
         stateGameMenu = true;  // the pause menu runs from the next frame
@@ -118,11 +118,11 @@ void InGameView(ShellState& s) {
 
     if (g_tprojectiles) {
         g_tprojectiles->Update(map, MXVector(player.x, player.y, player.z));
-        g_tprojectiles->Render();
+        g_tprojectiles->Render(sight);
     }
     if (g_tpickups) {
         g_tpickups->Update(map);
-        g_tpickups->Render();
+        g_tpickups->Render(sight);
     }
 
     engine.go2D();

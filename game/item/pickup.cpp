@@ -35,9 +35,10 @@ void tPickups::Update(MXLMap&) {
     ls_p.erase(taken, ls_p.end());
 }
 
-void tPickups::Render() {
+void tPickups::Render(const CellSight& sight) {
     for (t_pickup* p : ls_p)
-        if (p->sprite) DrawFacingSquare(*p->sprite, MXVector(p->pos.x, p->pos.y + 0.5f, -p->pos.z));
+        if (p->sprite)
+            DrawFacingSquare(*p->sprite, MXVector(p->pos.x, p->pos.y + 0.5f, -p->pos.z), sight);
 }
 
 const char* PickupImage(int code) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine_ext/mxmath.h"
+#include "game/cell_sight.h"
 
 class MXLMap;
 class Sprite;
@@ -39,8 +40,8 @@ public:
     // Removes the pickups that have been taken. map is not used.
     void Update(MXLMap& map);
     // Each pickup that has a sprite as a camera-facing square of side 1, half a unit above
-    // its position.
-    void Render();
+    // its position, unless `sight` (of the cells drawn in the same camera) hides it.
+    void Render(const CellSight& sight);
 };
 
 extern tPickups* g_tpickups;

@@ -81,6 +81,18 @@ TexRect Sprite::Pick() const {
     return r;
 }
 
+Sprite::FramePart Sprite::VisibleFramePart() const {
+    FramePart f;
+    if (!image || w <= 0 || h <= 0) return f;
+    const int32_t frameX = w * current_image;
+    const std::array<int, 4> part = image->VisiblePart(frameX, 0, w, h);
+    f.left = static_cast<float>(part[0] - frameX) / w;
+    f.right = f.left + static_cast<float>(part[2]) / w;
+    f.bottom = 1 - static_cast<float>(part[1] + part[3]) / h;
+    f.top = 1 - static_cast<float>(part[1]) / h;
+    return f;
+}
+
 void Sprite::Bind() {
     if (image) image->Bind();
 }

@@ -42,6 +42,13 @@ public:
     void Step();
     TexRect Pick() const;
     void Bind();
+    // The smallest part of the current frame that holds all its pixels that are not wholly
+    // transparent, in fractions of the frame: from the left edge across, and from the
+    // bottom edge up. The whole frame when it holds none, or has no picture.
+    struct FramePart {
+        float left = 0, right = 1, bottom = 0, top = 1;
+    };
+    FramePart VisibleFramePart() const;
 
     Sprite& SetFrame(int32_t frame) { current_image = frame; return *this; }
     Sprite& SetSpeed(float speed) { framespeed = speed; return *this; }

@@ -25,7 +25,7 @@ struct Dummy : Enemy {
     Dummy(std::vector<int>* alog, int atag) : log(alog), tag(atag) {}
     ~Dummy() override { log->push_back(-tag); }
     void Update(tPlayer&, MXLMap&) override { log->push_back(tag); }
-    void Render(tPlayer*) override { log->push_back(100 + tag); }
+    void Render(tPlayer*, const CellSight&) override { log->push_back(100 + tag); }
 };
 
 TEST(EnemyListTest, HoldsAThousandDeletesTheRestAndUpdatesAndDrawsInSlotOrder) {
@@ -53,7 +53,7 @@ TEST(EnemyListTest, HoldsAThousandDeletesTheRestAndUpdatesAndDrawsInSlotOrder) {
     PlayerImages images;
     tPlayer player;
     UpdateEnemies(player, map);
-    RenderEnemies(&player);
+    RenderEnemies(&player, CellSight());
     EXPECT_EQ(log, (std::vector<int>{1, 3, 101, 103}));
 }
 
@@ -362,7 +362,7 @@ class EnemyDrawTest : public DrawTest {
         glGetDoublev(GL_MODELVIEW_MATRIX, model);
         glGetDoublev(GL_PROJECTION_MATRIX, proj);
         glGetIntegerv(GL_VIEWPORT, view);
-        e.Render(player.get());
+        e.Render(player.get(), CellSight());
         GLdouble after[16];
         glGetDoublev(GL_MODELVIEW_MATRIX, after);
         for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(after[i], model[i]) << "camera placed again";

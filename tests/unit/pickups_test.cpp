@@ -82,9 +82,9 @@ TEST_F(PickupsTest, DrawingSkipsThingsWithoutASprite) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_BLEND);
-    shots.Render();
+    shots.Render(CellSight());
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    list.Render();
+    list.Render(CellSight());
     EXPECT_TRUE(glIsEnabled(GL_BLEND));  // the pickup with a sprite was drawn
 }
 

@@ -25,6 +25,8 @@
 #include "game/door_hidden.h"
 #include "game/player.h"
 #include "draw_fixture.h"
+#include "enemy_fixture.h"
+#include "game/item/pickup.h"
 #include "play_fixture.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
@@ -988,6 +990,69 @@ TEST_F(ChunkDrawTest, AClosedDoorHidesWhatLiesBehindItAndThePictureStaysDrawnBef
             },
             true);
         EXPECT_EQ(Differing(faster, first), 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChunkDrawTest, ThingsWhereNothingCanBeSeenAreLeftOutAndThePictureStays) {
+    // Two rooms under ceilings parted by a solid wall in column 4; the player in the west
+    // one looks east at it.
+    MakeGrid({"#########", "#...#...#", "#...#...#", "#########"}, true);
+    AddPicture("thing", sf::Color(250, 250, 0), sf::Color(0, 250, 250));
+    ScopedImages enemyImages(EnemyImageIdents());
+    ScopedWorld world;
+    player->x = 1;
+    player->z = -2;
+    player->ry = 180;
+    player->SetViewPoint();
+    struct Case {
+        const char* what;
+        float x, z;  // the thing's middle in plan
+        bool hidden;
+    };
+    const Case cases[] = {{"east room", 6.5f, -1.5f, true}, {"before the wall", 2.5f, -1.5f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Enemy enemy(c.x - 0.5f, 0, 0.5f - c.z);
+        delete enemy.stand;
+        enemy.stand = enemy.spr = new Sprite("thing", 2);
+        g_tpickups->ls_p.push_back(new t_pickup(MXVector(c.x, 0, -c.z), 3, new Sprite("thing", 2)));
+        g_tprojectiles->Add(new t_projectile(MXVector(c.x, 1, -c.z), MXVector(), 0, 0, 0, 10,
+                                             new Sprite("thing", 2)));
+        const std::vector<Sprite*> sprites{enemy.spr, g_tpickups->ls_p[0]->sprite,
+                                           g_tprojectiles->ls_p[0]->sprite};
+        const std::vector<std::function<void(const CellSight&)>> kinds{
+            [&](const CellSight& sight) { enemy.Render(player.get(), sight); },
+            [&](const CellSight& sight) { g_tpickups->Render(sight); },
+            [&](const CellSight& sight) { g_tprojectiles->Render(sight); }};
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            SCOPED_TRACE(k);
+            GLuint shaded[2] = {0, 0};
+            std::vector<unsigned char> pictures[2];
+            for (int skip = 0; skip < 2; ++skip) {
+                sprites[k]->SetFrame(0).SetSpeed(1);
+                pictures[skip] = Picture(
+                    [&] {
+                        const CellSight sight = renderChunk(*vx, &map, *player, 0.0f);
+                        player->SetViewPoint();
+                        kinds[k](skip ? sight : CellSight());
+                    },
+                    true, &shaded[skip]);
+                EXPECT_EQ(sprites[k]->CurrentIndex(), 1) << "steps all the same";
+            }
+            EXPECT_EQ(Differing(pictures[0], pictures[1]), 0u);
+            if (c.hidden)
+                EXPECT_LT(shaded[1], shaded[0]);
+            else
+                EXPECT_EQ(shaded[1], shaded[0]);
+        }
+        delete g_tpickups->ls_p[0];
+        g_tpickups->ls_p.clear();
+        delete g_tprojectiles->ls_p[0];
+        g_tprojectiles->ls_p.clear();
     }
 }
 

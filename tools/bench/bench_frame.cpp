@@ -265,11 +265,11 @@ class Bench {
         player_.HudTexts();
         const CellSight sight = World(way);
         player_.SetViewPoint();
-        RenderEnemies(&player_);
+        RenderEnemies(&player_, sight);
         if (!way.doorsFirst)
             for (Door_Split* door : list_doors) door->Render(sight);
-        g_tprojectiles->Render();
-        g_tpickups->Render();
+        g_tprojectiles->Render(sight);
+        g_tpickups->Render(sight);
         engine.go2D();
         glDisable(GL_LIGHTING);
         player_.RenderWeapon();
