@@ -127,6 +127,9 @@ void InGameView(ShellState& s) {
 
     engine.go2D();
     glDisable(GL_LIGHTING);
+    // The 2D layer lies at the eye, where the fog is nil; without it the fragments skip
+    // working that out.
+    glDisable(GL_FOG);
     // What the opaque HUD strip covers stays clipped away until the strip itself.
     DrawFlashes(player);
     if (player.hp > 0) {

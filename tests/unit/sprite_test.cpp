@@ -162,7 +162,7 @@ class SpriteDrawTest : public testing::Test {
 
 }  // namespace
 
-TEST_F(SpriteDrawTest, OnlyTheBandsThatShowAreDrawnAndThePictureStays) {
+TEST_F(SpriteDrawTest, OnlyTheBandsThatShowAreDrawnWithoutFogAndThePictureStays) {
     // Two frames of 48 by 40, each a slanting stroke, partly see-through, in a clear field.
     sf::Image img;
     img.create(96, 40, sf::Color::Transparent);
@@ -202,7 +202,17 @@ TEST_F(SpriteDrawTest, OnlyTheBandsThatShowAreDrawnAndThePictureStays) {
             }
             Background();
             if (way == 1) sprite.Draw(101, 57);
-            if (way == 2) WholeQuad(sprite, 101, 57);
+            if (way == 2) {
+                // As sprites were drawn in play: in the fog the 3D view turns on, which is
+                // nil where the 2D layer lies, at the eye.
+                const GLfloat colour[4] = {0.3f, 0.2f, 0.1f, 1};
+                glFogi(GL_FOG_MODE, GL_EXP2);
+                glFogf(GL_FOG_DENSITY, 0.1f);
+                glFogfv(GL_FOG_COLOR, colour);
+                glEnable(GL_FOG);
+                WholeQuad(sprite, 101, 57);
+                glDisable(GL_FOG);
+            }
             pictures[way] = ReadFrame();
             engine->Render();
         }
