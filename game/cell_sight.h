@@ -18,6 +18,9 @@ struct CellSight {
     bool above = true;
     std::vector<int> closed;
     int map_width = 0, map_height = 0;
+    // Faces of see-through boxes are drawn among the cells: what shows through them has to
+    // be drawn before them.
+    bool see_through = false;
 
     // Whether nothing can be seen within x0 < x < x1, z0 < z < z1 (world plan): all the
     // map's cells there are closed.

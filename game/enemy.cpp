@@ -179,6 +179,10 @@ void Enemy::RestIfLoadedDead() {
 
 void Enemy::Render(tPlayer* p, const CellSight& sight) { DrawQuad(p, 1.5f, 1, sight); }
 
+bool Enemy::DrawnBeforeCells(const CellSight& sight) const {
+    return !sight.see_through && spr && (!spr->image || !spr->image->HasPartialAlpha());
+}
+
 void Enemy::DrawQuad(tPlayer* p, float size, float tall, const CellSight& sight, bool turned) {
     spr->Step();
     spr->Bind();

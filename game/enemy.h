@@ -69,6 +69,11 @@ class Enemy {
     // step; p's camera is placed again afterwards. Not drawn where `sight` (of the cells
     // drawn in that camera) hides it; the animation steps all the same.
     virtual void Render(tPlayer* p, const CellSight& sight);
+    // Whether drawing the enemy before the cells' faces gives the same picture, so that
+    // their fragments behind it are dropped unshaded: its pose blends to itself or to
+    // nothing (every pixel wholly transparent or opaque), and nothing see-through is
+    // drawn among the cells (`sight`) that could lie in front of it.
+    bool DrawnBeforeCells(const CellSight& sight) const;
 
    protected:
     // The base part of every other kind; the kind's constructor calls Setup.

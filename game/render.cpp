@@ -811,24 +811,27 @@ CellSight renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float /*ZF*/,
 
     ChunkFaces& faces = *CurrentFaces(*m);
     CellFrame frame(faces, *m, cells, solids);
+    const std::vector<Entry> seeThrough = frame.SeeThrough();
+    CellSight sight = frame.Sight();
+    sight.see_through = !seeThrough.empty();
+    const GLboolean blending = glIsEnabled(GL_BLEND), alphaTest = glIsEnabled(GL_ALPHA_TEST);
     if (first) {
-        first(frame.Sight());
+        first(sight);
         glDisable(GL_LIGHTING);
     }
     // Opaque images need neither blending nor the alpha test, and without the alpha test
     // the rasteriser can drop hidden fragments before texturing them.
-    const GLboolean blending = glIsEnabled(GL_BLEND), alphaTest = glIsEnabled(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
     Draw(v, faces, *m, frame.Opaque());
     if (blending) glEnable(GL_BLEND);
     if (alphaTest) glEnable(GL_ALPHA_TEST);
-    if (behind && frame.Sight().above) {
+    if (behind && sight.above) {
         behind();
         glDisable(GL_LIGHTING);
     }
-    Draw(v, faces, *m, frame.SeeThrough());
-    return frame.Sight();
+    Draw(v, faces, *m, seeThrough);
+    return sight;
 }
 
 Enemy** g_elist = nullptr;
@@ -860,9 +863,14 @@ void UpdateEnemies(tPlayer& p, MXLMap& m) {
         if (g_elist[i]) g_elist[i]->Update(p, m);
 }
 
-void RenderEnemies(tPlayer* p, const CellSight& sight) {
-    for (int i = 0; i < g_ecount; ++i)
-        if (g_elist[i]) g_elist[i]->Render(p, sight);
+void RenderEnemies(tPlayer* p, const CellSight& sight, EnemyPass pass) {
+    for (int i = 0; i < g_ecount; ++i) {
+        if (!g_elist[i]) continue;
+        if (pass != EnemyPass::kAll &&
+            (pass == EnemyPass::kBeforeCells) != g_elist[i]->DrawnBeforeCells(sight))
+            continue;
+        g_elist[i]->Render(p, sight);
+    }
 }
 
 void destroyEnemyList() {

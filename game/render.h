@@ -155,7 +155,10 @@ void clearEnemyList();
 // Every enemy's update, in slot order.
 void UpdateEnemies(tPlayer& p, MXLMap& m);
 // Every enemy drawn, in slot order, in p's camera, but for those `sight` (of the cells
-// drawn in that camera) hides.
-void RenderEnemies(tPlayer* p, const CellSight& sight);
+// drawn in that camera) hides: all of them after the cells, or in two passes, those that
+// may be drawn before the cells' faces (Enemy::DrawnBeforeCells) from renderChunk's
+// `first`, the rest after the cells.
+enum class EnemyPass { kAll, kBeforeCells, kAfterCells };
+void RenderEnemies(tPlayer* p, const CellSight& sight, EnemyPass pass = EnemyPass::kAll);
 // Deletes the enemies and the slots; the list must be made again before further use.
 void destroyEnemyList();

@@ -102,14 +102,16 @@ void InGameView(ShellState& s) {
 
     glEnable(GL_FOG);
     s.vx->SetBaseLighting(global_config.gamma / 100.0f);
-    // The doors go first: the cells' fragments behind them are then dropped unshaded. The
-    // sky goes behind the opaque cells, to fill only what they leave.
+    // The doors and the enemies that can go first: the cells' fragments behind them are
+    // then dropped unshaded. The sky goes behind the opaque cells, to fill only what they
+    // leave.
     const CellSight sight = renderChunk(
-        *s.vx, &map, player, 0.0f, [&] { DrawSky(s); }, doorSolids, [](const CellSight& seen) {
+        *s.vx, &map, player, 0.0f, [&] { DrawSky(s); }, doorSolids, [&](const CellSight& seen) {
             for (Door_Split* door : list_doors) door->Render(seen);
+            RenderEnemies(&player, seen, EnemyPass::kBeforeCells);
         });
     player.SetViewPoint();
-    RenderEnemies(&player, sight);
+    RenderEnemies(&player, sight, EnemyPass::kAfterCells);
 
     if (PressEdge(KeyDown(sf::Keyboard::Escape), s.kbEscape)) {
         stateGameMenu = true;  // the pause menu runs from the next frame

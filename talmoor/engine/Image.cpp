@@ -28,6 +28,7 @@ bool Image::LoadFromFile(const std::string& filename) {
     if (!problem.empty()) {
         texture.reset();
         opaque.reset();
+        partial.reset();
         visible.clear();
         pixels = sf::Image();
         ReportRefused(filename, problem);
@@ -39,6 +40,7 @@ bool Image::LoadFromFile(const std::string& filename) {
 bool Image::LoadFromMemory(const void* data, std::size_t size, const std::string& source) {
     texture.reset();
     opaque.reset();
+    partial.reset();
     visible.clear();
     pixels = sf::Image();
     if (data == nullptr || size == 0) return false;
@@ -106,6 +108,18 @@ const std::vector<std::array<int, 4>>& Image::VisibleBands(int x, int y, int w, 
             bands.push_back(part);
     }
     return bands;
+}
+
+bool Image::HasPartialAlpha() const {
+    if (!partial) {
+        bool found = false;
+        const sf::Uint8* rgba = pixels.getPixelsPtr();
+        const std::size_t count = std::size_t{GetWidth()} * GetHeight();
+        for (std::size_t i = 0; i < count && !found; ++i)
+            found = rgba[i * 4 + 3] != 0 && rgba[i * 4 + 3] != 255;
+        partial = found;
+    }
+    return *partial;
 }
 
 bool Image::IsOpaque() const {

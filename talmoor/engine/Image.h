@@ -27,6 +27,9 @@ public:
     // Whether every pixel is fully opaque, so that nothing drawn behind can show through.
     // An empty image counts: it binds no texture and draws in the plain colour.
     bool IsOpaque() const;
+    // Whether some pixel is neither wholly transparent nor fully opaque: drawn blended,
+    // such a picture shows what was drawn behind it before.
+    bool HasPartialAlpha() const;
     // The smallest part {x, y, w, h} of the pixel rectangle (x, y, w, h) that holds all of
     // its pixels that are not wholly transparent; the rectangle itself when it holds none
     // or reaches outside the image. Worked out once per rectangle and load.
@@ -46,5 +49,6 @@ private:
     sf::Image pixels;
     std::unique_ptr<sf::Texture> texture;
     mutable std::optional<bool> opaque;  // worked out on the first question after a load
+    mutable std::optional<bool> partial;  // likewise
     mutable std::map<std::array<int, 4>, std::vector<std::array<int, 4>>> visible;  // by rectangle
 };

@@ -166,15 +166,18 @@ TEST_F(AssetsTest, ImageLookups) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(AssetsTest, AnImageIsOpaqueWhenEveryPixelIs) {
+TEST_F(AssetsTest, AnImageIsOpaqueWhenEveryPixelIsAndPartlySeeThroughWhenOneIsHalfway) {
     struct Case {
         const char* name;
         unsigned width;
         sf::Uint8 alpha;  // of one pixel
-        bool opaque;
+        bool opaque, partial;
     };
-    const Case cases[] = {{"solid", 4, 255, true}, {"one translucent", 4, 254, false},
-                          {"one clear", 4, 0, false}, {"empty", 0, 255, true}};
+    const Case cases[] = {{"solid", 4, 255, true, false},
+                          {"one translucent", 4, 254, false, true},
+                          {"one faint", 4, 1, false, true},
+                          {"one clear", 4, 0, false, false},
+                          {"empty", 0, 255, true, false}};
     for (const Case& c : cases) {
         Image image;
         if (c.width) {
@@ -185,6 +188,7 @@ TEST_F(AssetsTest, AnImageIsOpaqueWhenEveryPixelIs) {
             ASSERT_TRUE(image.LoadFromFile("opacity.png"));
         }
         EXPECT_EQ(image.IsOpaque(), c.opaque) << c.name;
+        EXPECT_EQ(image.HasPartialAlpha(), c.partial) << c.name;
     }
     // Loaded again, an image is looked at again.
     Image image;
@@ -195,8 +199,13 @@ TEST_F(AssetsTest, AnImageIsOpaqueWhenEveryPixelIs) {
     ASSERT_TRUE(pixels.saveToFile("second.png"));
     ASSERT_TRUE(image.LoadFromFile("first.png"));
     EXPECT_TRUE(image.IsOpaque());
+    EXPECT_FALSE(image.HasPartialAlpha());
     ASSERT_TRUE(image.LoadFromFile("second.png"));
     EXPECT_FALSE(image.IsOpaque());
+    pixels.setPixel(1, 1, sf::Color(0, 0, 0, 9));
+    ASSERT_TRUE(pixels.saveToFile("first.png"));
+    ASSERT_TRUE(image.LoadFromFile("first.png"));
+    EXPECT_TRUE(image.HasPartialAlpha());
 }
 
 TEST_F(AssetsTest, TheVisiblePartOfARectangleHoldsAllItsPixelsThatShow) {

@@ -576,15 +576,17 @@ class ChunkDrawTest : public DrawTest {
         vx->SetBaseLighting(0.9f);
     }
 
-    // The frame that `draw` gives, and the fragments it shaded.
+    // The frame that `draw` gives, and the fragments it shaded (or, with `counted`
+    // GL_SAMPLES_PASSED, those that passed the depth test).
     std::vector<unsigned char> Picture(const std::function<void()>& draw, bool eye = false,
-                                       GLuint* shaded = nullptr) {
+                                       GLuint* shaded = nullptr,
+                                       GLenum counted = GL_FRAGMENT_SHADER_INVOCATIONS_ARB) {
         BeginFrame(eye);
         GLuint query = 0;
         glGenQueries(1, &query);
-        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+        glBeginQuery(counted, query);
         draw();
-        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        glEndQuery(counted);
         if (shaded) glGetQueryObjectuiv(query, GL_QUERY_RESULT, shaded);
         glDeleteQueries(1, &query);
         std::vector<unsigned char> rgb = ReadFrame();
@@ -1053,6 +1055,78 @@ TEST_F(ChunkDrawTest, ThingsWhereNothingCanBeSeenAreLeftOutAndThePictureStays) {
         g_tpickups->ls_p.clear();
         delete g_tprojectiles->ls_p[0];
         g_tprojectiles->ls_p.clear();
+    }
+}
+
+TEST_F(ChunkDrawTest, EnemiesThatBlendToThemselvesGoBeforeTheCellsAndThePictureStays) {
+    // Poses of 8 by 8, clear but for their middle 4 by 4: wholly opaque, or half see-through.
+    for (const auto& [ident, alpha] : {std::pair{"sharp", 255}, {"faint", 128}}) {
+        sf::Image pose;
+        pose.create(8, 8, sf::Color::Transparent);
+        for (unsigned y = 2; y < 6; ++y)
+            for (unsigned x = 2; x < 6; ++x)
+                pose.setPixel(x, y, sf::Color(250, 40 * x, 40 * y, static_cast<sf::Uint8>(alpha)));
+        ASSERT_TRUE(pose.saveToFile(dir.file(std::string(ident) + ".png")));
+        Assets::AddImage(dir.file(std::string(ident) + ".png"), ident);
+    }
+    ScopedImages enemyImages(EnemyImageIdents());
+    ScopedEnemyList enemies;
+    struct Case {
+        const char* what;
+        bool window;  // a window between the player and the enemy
+        const char* pose;
+        bool first;
+    };
+    const Case cases[] = {{"in the open", false, "sharp", true},
+                          {"behind a window", true, "sharp", false},
+                          {"partly see-through", false, "faint", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The player in the west room looks east; the enemy stands in the east one, or,
+        // with the wall between them taken away, in the open.
+        MakeRooms(true);
+        if (!c.window)
+            for (int row = 1; row <= 3; ++row) map.mapdata[row * map.width + 5].col = 0;
+        player->x = 1;
+        player->z = -2;
+        player->ry = 180;
+        player->SetViewPoint();
+        clearEnemyList();
+        addEnemy(new Enemy(6, 0, 2));
+        delete g_elist[0]->stand;
+        g_elist[0]->stand = g_elist[0]->spr = new Sprite(c.pose, 1);
+
+        GLuint passed[2] = {0, 0};
+        bool first = false;
+        const auto after = Picture(
+            [&] {
+                const CellSight sight = renderChunk(*vx, &map, *player, 0.0f);
+                first = g_elist[0]->DrawnBeforeCells(sight);
+                player->SetViewPoint();
+                RenderEnemies(player.get(), sight);
+            },
+            true, &passed[0], GL_SAMPLES_PASSED);
+        EXPECT_EQ(first, c.first);
+        const auto passes = Picture(
+            [&] {
+                const CellSight sight =
+                    renderChunk(*vx, &map, *player, 0.0f, {}, {}, [&](const CellSight& seen) {
+                        RenderEnemies(player.get(), seen, EnemyPass::kBeforeCells);
+                    });
+                player->SetViewPoint();
+                RenderEnemies(player.get(), sight, EnemyPass::kAfterCells);
+            },
+            true, &passed[1], GL_SAMPLES_PASSED);
+        // Behind the window the enemy does not show: the glass keeps its place in depth.
+        const size_t enemyShows =
+            Differing(after, Picture([&] { renderChunk(*vx, &map, *player, 0.0f); }, true));
+        EXPECT_EQ(enemyShows > 1000u, !c.window) << enemyShows;
+        EXPECT_EQ(Differing(after, passes), 0u);
+        // Drawn first, the enemy leaves the cells behind it nothing to write.
+        if (c.first)
+            EXPECT_LT(passed[1], passed[0]);
+        else
+            EXPECT_EQ(passed[1], passed[0]);
     }
 }
 
