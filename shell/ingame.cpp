@@ -103,11 +103,13 @@ void InGameView(ShellState& s) {
     glEnable(GL_FOG);
     s.vx->SetBaseLighting(global_config.gamma / 100.0f);
     // The doors and the enemies that can go first: the cells' fragments behind them are
-    // then dropped unshaded. The sky goes behind the opaque cells, to fill only what they
-    // leave.
+    // then dropped unshaded. Not while glass is drawn among the cells: what lies behind it
+    // has always been drawn after it. The sky goes behind the opaque cells, to fill only
+    // what they leave.
     const CellSight sight = renderChunk(
         *s.vx, &map, player, 0.0f, [&] { DrawSky(s); }, doorSolids, [&](const CellSight& seen) {
-            for (Door_Split* door : list_doors) door->Render(seen);
+            if (!seen.see_through)
+                for (Door_Split* door : list_doors) door->Render(seen);
             RenderEnemies(&player, seen, EnemyPass::kBeforeCells);
         });
     player.SetViewPoint();
@@ -117,6 +119,9 @@ void InGameView(ShellState& s) {
         stateGameMenu = true;  // the pause menu runs from the next frame
         s.menuSelect = 0;
     }
+
+    if (sight.see_through)
+        for (Door_Split* door : list_doors) door->Render(sight);
 
     if (g_tprojectiles) {
         g_tprojectiles->Update(map, MXVector(player.x, player.y, player.z));

@@ -23,8 +23,9 @@
 //   sky behind     and the sky drawn behind the opaque faces
 //   HUD clip       and the 3D view, and the weapon over it, kept off the rows the HUD
 //                  strip covers
-//   doors first    and the doors drawn before the cells' faces, whose fragments behind
-//                  them are then dropped unshaded
+//   things first   and the doors, and the enemies whose poses blend to themselves, drawn
+//                  before the cells' faces, whose fragments behind them are then dropped
+//                  unshaded (unless glass is drawn among the cells)
 //   game drawing   and no clear fade overlay: the game's own drawing, composed here
 //   game frame     InGameView itself, with the player's and the world's updates
 // (the doors are drawn as the game draws them now in every way, only what the eye can see,
@@ -86,7 +87,7 @@ struct View {
 // A way of drawing the composed frame.
 struct Way {
     const char* name;
-    bool faces, skyBehind, clip, doorsFirst, clearFade;
+    bool faces, skyBehind, clip, thingsFirst, clearFade;
 };
 
 const Way kWays[] = {
@@ -94,7 +95,7 @@ const Way kWays[] = {
     {"faces", true, false, false, false, true},
     {"sky behind", true, true, false, false, true},
     {"HUD clip", true, true, true, false, true},
-    {"doors first", true, true, true, true, true},
+    {"things first", true, true, true, true, true},
     {"game drawing", true, true, true, true, false},
 };
 const int kComposed = sizeof kWays / sizeof kWays[0];
@@ -265,8 +266,8 @@ class Bench {
         player_.HudTexts();
         const CellSight sight = World(way);
         player_.SetViewPoint();
-        RenderEnemies(&player_, sight);
-        if (!way.doorsFirst)
+        RenderEnemies(&player_, sight, way.thingsFirst ? EnemyPass::kAfterCells : EnemyPass::kAll);
+        if (!way.thingsFirst || sight.see_through)
             for (Door_Split* door : list_doors) door->Render(sight);
         g_tprojectiles->Render(sight);
         g_tpickups->Render(sight);
@@ -295,8 +296,10 @@ class Bench {
                 *s_.vx, &map_, player_, 0.0f,
                 way.skyBehind ? std::function<void()>([this] { DrawSky(s_); }) : nullptr,
                 doorSolids,
-                way.doorsFirst ? [](const CellSight& sight) {
-                    for (Door_Split* door : list_doors) door->Render(sight);
+                way.thingsFirst ? [this](const CellSight& sight) {
+                    if (!sight.see_through)
+                        for (Door_Split* door : list_doors) door->Render(sight);
+                    RenderEnemies(&player_, sight, EnemyPass::kBeforeCells);
                 } : std::function<void(const CellSight&)>());
         DrawBoxByBox(*s_.vx, map_, player_, false);
         return {};
@@ -464,7 +467,7 @@ int main(int argc, char** argv) {
             std::vector<Pixels> shots;
             for (const Way& w : kWays) shots.push_back(bench.FramePicture(w));
             std::printf("  pixels differing (by more than one level): faces %s, through glass "
-                        "%s; sky behind %s, HUD clip %s, doors first %s, no clear fade %s\n",
+                        "%s; sky behind %s, HUD clip %s, things first %s, no clear fade %s\n",
                         Differing(faces, lastSeeThrough).c_str(),
                         Differing(lastSeeThrough, cellOrder).c_str(),
                         Differing(shots[1], shots[2]).c_str(), Differing(shots[2], shots[3]).c_str(),
