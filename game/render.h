@@ -131,9 +131,10 @@ CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<in
 // see-through boxes from both sides, in the order of the cells and their boxes.
 // `solids` are the heights of cells that opaque things other than the cells fill (closed
 // doors): they hide what lies behind them. `first` is called with what the cells hide
-// before any face is drawn, in the same camera: opaque things drawn there (the doors)
-// spare the cells the fragments behind them. Returns what it found hidden, for what is
-// drawn after the cells in the same view.
+// before any face is drawn, in the same camera: opaque things drawn there (the doors, the
+// enemies whose poses blend to themselves) spare the cells the fragments behind them, but
+// would show through see-through faces (CellSight::see_through) that used to hide them.
+// Returns what it found hidden, for what is drawn after the cells in the same view.
 CellSight renderChunk(Voxel& v, MXLMap* m, tPlayer& player, float ZF,
                       const std::function<void()>& behind = {},
                       const std::vector<CellSpan>& solids = {},
