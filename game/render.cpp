@@ -406,6 +406,11 @@ bool PlanOf(int col, int row, float ex, float ez, Plan& p) {
 
 int SectorOf(long long k) { return static_cast<int>(((k % kSectors) + kSectors) % kSectors); }
 
+// The number (before wrapping round) of the sector that holds the heading `angle`.
+long long SectorAt(float angle) {
+    return static_cast<long long>(std::floor((angle + kPi) / kSector));
+}
+
 // The direction in plan of the edge between sector k - 1 and sector k.
 struct Edge {
     float x, z;
@@ -536,8 +541,8 @@ CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<in
         const float reachLo = std::min((ylo - ey) / p.nearest, (ylo - ey) / p.farthest);
         const float reachHi = std::max((yhi - ey) / p.nearest, (yhi - ey) / p.farthest);
         bool seen = false;
-        const auto first = static_cast<long long>(std::floor((p.from - kAngleMargin + kPi) / kSector));
-        const auto last = static_cast<long long>(std::floor((p.to + kAngleMargin + kPi) / kSector));
+        const auto first = SectorAt(p.from - kAngleMargin);
+        const auto last = SectorAt(p.to + kAngleMargin);
         for (long long k = first; k <= last && !seen; ++k) {
             const int s = SectorOf(k);
             seen = std::max(lo[s], reachLo) <= std::min(hi[s], reachHi);
@@ -595,8 +600,8 @@ CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<in
         if (!hidden[i]) sight.cells.push_back(cells[i]);
     // Lines rise only where a sector of the view still lets a rise over run above 0 pass.
     sight.above = view.all_around;
-    const auto first = static_cast<long long>(std::floor((view.heading_lo - kAngleMargin + kPi) / kSector));
-    const auto last = static_cast<long long>(std::floor((view.heading_hi + kAngleMargin + kPi) / kSector));
+    const auto first = SectorAt(view.heading_lo - kAngleMargin);
+    const auto last = SectorAt(view.heading_hi + kAngleMargin);
     for (long long k = first; k <= last && !sight.above; ++k) {
         const int s = SectorOf(k);
         sight.above = lo[s] <= hi[s] && hi[s] > 0;
