@@ -92,6 +92,7 @@ press_until() {
   x_retry xdotool keydown "$key"
   wait_until 30 "$@" || ok=1
   x_retry xdotool keyup "$key"
+  LAST_RELEASED=$key
   sleep 0.1
   return $ok
 }
@@ -107,19 +108,40 @@ key_leaves() {
 # The key $1 brings the game to the screen of the screenshot $2, or the test fails with $3.
 key_to() { press_until "$1" screen_is "$2" || fail_on_screen "$3"; }
 
+# Waits until a menu has read the keyboard since the call. The game reads the keys once a
+# frame, so a key let go and pressed again between two of its frames reads as held all the
+# while, and the second press is lost however long it is held; a loaded machine can keep
+# the game from its next frame for a second or more. The cursor's skulls turn every frame:
+# the frame that shows the second change seen since the call read the keys after the
+# first change was shown.
+wait_keys_read() {
+  local changes=0 end=$((SECONDS + 30))
+  grab shown
+  while [ $changes -lt 2 ]; do
+    [ $SECONDS -ge $end ] && fail_on_screen "the menu stopped drawing"
+    grab now
+    if [ "$(diff_pixels "$WORK/shown.png" "$WORK/now.png")" -gt 0 ]; then
+      cp "$WORK/now.png" "$WORK/shown.png"
+      changes=$((changes + 1))
+    fi
+  done
+}
+
 # The key $1 moves the menu cursor to the row at menu y $2 whose text starts at menu x $3.
 key_to_row() {
+  [ "${LAST_RELEASED:-}" = "$1" ] && wait_keys_read
   press_until "$1" cursor_on "$2" "$3" || fail_on_screen "$1 did not move the menu cursor to the row at y $2"
 }
 
 # Moves the mouse by ($1, $2), then waits until the command after them succeeds (the view
 # has turned). The game reads the cursor and puts it back in the middle every frame, so a
 # move that lands in between is lost: only then is it given again. The wait is long, so
-# that a move that a loaded machine has not shown yet is not given twice.
+# that a move that a loaded machine has not shown yet is not given twice. A loaded machine
+# loses about one move in six, so the tries are many.
 mouse_turn() {
   local dx=$1 dy=$2 i
   shift 2
-  for i in $(seq 4); do
+  for i in $(seq 8); do
     x_retry xdotool mousemove_relative -- "$dx" "$dy"
     wait_until 15 "$@" && return 0
   done

@@ -99,6 +99,8 @@ press_until Return test -s "$GAME_DIR/save.dat" || fail "the second SAVE GAME wr
 # A folder in the place of the save file: refused and reported, the folder stays.
 rm "$GAME_DIR/save.dat"
 mkdir -p "$GAME_DIR/save.dat/kept"
+# Return again: only once the menu has read the last one let go.
+wait_keys_read
 press_until Return grep -q "Couldn't write save.dat (Is a directory)" "$GAME_DIR/Exception.log" ||
   fail "no report of the refused save"
 wait_screen_still
