@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Measures the real game as a player runs it: frames per second and processor use on the
-# title menu, and in play on every level, standing on its start cell and looking round in
-# eight steps of 45 degrees. The game runs in its own Xvfb with the frame clock preloaded
-# (libframe_clock.so notes when each frame is presented); processor use is the game's own
-# (all its threads, the rasteriser's too) from /proc, in percent of one core.
+# title menu (at every start of the game), and in play on every level, standing on its start
+# cell and looking round in eight steps of 45 degrees; last, play against the title menu.
+# The game runs in its own Xvfb with the frame clock preloaded (libframe_clock.so notes when
+# each frame is presented); processor use is the game's own (all its threads, the
+# rasteriser's too) from /proc, in percent of one core.
 #   tools/bench/measure_game.sh [build folder, default build] [seconds per view, default 3]
 # LP_NUM_THREADS (Mesa's rasteriser threads) is 2 unless set, as on a two-core machine.
 # With SHOTS=folder it also keeps a screenshot of every view there. The player stands still,
@@ -69,14 +70,13 @@ echo "LP_NUM_THREADS=$LP_NUM_THREADS, $secs s per figure, $(nproc) cores, load $
 levels=$(grep -c '^map ' "$build/gamedata/medres.txt")
 for level in $(seq 0 $((levels - 1))); do
   start_level "$level"
-  if [ "$level" = 0 ]; then
-    echo "title menu: $(measure)"
-  fi
+  # The title menu at every start: one figure of it is as noisy as one of a view.
+  echo "title menu: $(measure)" | tee -a "$work/title.txt"
   press Return  # SINGLE PLAYER
   sleep 2       # the level is built under its fading overlay
   echo "level $level $(grep '^map ' "$build/gamedata/medres.txt" | sed -n "$((level + 1))p" | cut -d' ' -f2):"
   for heading in 0 45 90 135 180 225 270 315; do
-    echo "  heading $heading: $(measure)"
+    echo "  heading $heading: $(measure)" | tee -a "$work/play.txt"
     [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/level${level}_heading${heading}.png"
     # 45 degrees is 576 pixels of mouse; the game centres the cursor every frame.
     for _ in 1 2 3 4 5 6; do xdotool mousemove_relative -- 96 0; sleep 0.1; done
@@ -86,3 +86,13 @@ for level in $(seq 0 $((levels - 1))); do
   wait "$game_pid" 2>/dev/null || true
   game_pid=""
 done
+
+# Play against the median of the title menu's figures.
+cpu() { sed 's/.*cpu \([0-9]*\) %.*/\1/' "$1" | sort -n; }
+median() { awk '{ v[NR] = $1 } END { print (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2 }'; }
+title=$(cpu "$work/title.txt" | median)
+play=$(cpu "$work/play.txt" | median)
+most=$(cpu "$work/play.txt" | tail -n 1)
+awk -v t="$title" -v p="$play" -v m="$most" 'BEGIN {
+  printf "title menu median %.1f %%; play median %.1f %% (%.1f times), most %d %% (%.1f times)\n",
+         t, p, p / t, m, m / t }'
