@@ -5,7 +5,6 @@
 #include "game/cell_sight.h"
 #include "talmoor/engine/Sprite.h"
 
-
 // Steps the sprite and draws its current frame on a 1 by 1 square centred on the world
 // point `centre`, turned toward the camera with the right and up rows of the current
 // modelview matrix, unless `sight` (of the cells drawn in that camera) hides it. Leaves
