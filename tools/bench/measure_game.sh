@@ -87,12 +87,14 @@ for level in $(seq 0 $((levels - 1))); do
   game_pid=""
 done
 
-# Play against the median of the title menu's figures.
+# Play (the middle view, all views on average, the busiest) against the median of the title
+# menu's figures.
 cpu() { sed 's/.*cpu \([0-9]*\) %.*/\1/' "$1" | sort -n; }
 median() { awk '{ v[NR] = $1 } END { print (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2 }'; }
 title=$(cpu "$work/title.txt" | median)
 play=$(cpu "$work/play.txt" | median)
+mean=$(cpu "$work/play.txt" | awk '{ s += $1 } END { print s / NR }')
 most=$(cpu "$work/play.txt" | tail -n 1)
-awk -v t="$title" -v p="$play" -v m="$most" 'BEGIN {
-  printf "title menu median %.1f %%; play median %.1f %% (%.1f times), most %d %% (%.1f times)\n",
-         t, p, p / t, m, m / t }'
+awk -v t="$title" -v p="$play" -v a="$mean" -v m="$most" 'BEGIN {
+  printf "title menu median %.1f %%; play median %.1f %% (%.1f times), mean %.1f %% (%.1f times), most %d %% (%.1f times)\n",
+         t, p, p / t, a, a / t, m, m / t }'
