@@ -1,9 +1,12 @@
 # Helpers for running the real game under its own Xvfb. Source it from a test script.
 # Environment from CTest: GAME, GAMEDATA_DIR, SHOTS_DIR, XCLOSE, and LEVELC with its
-# LEVEL_TEXTURES list for tests that make a level of their own.
+# LEVEL_TEXTURES list for tests that make a level of their own; E2E_WORK, where each test
+# keeps its files (the build tree, so that a test killed at its time limit, which cannot
+# clean up, leaves nothing in /tmp).
 set -euo pipefail
 
-WORK="$(mktemp -d /tmp/vardrun-e2e.XXXXXX)"
+mkdir -p "${E2E_WORK:=${TMPDIR:-/tmp}}"
+WORK="$(mktemp -d "$E2E_WORK/vardrun-e2e.XXXXXX")"
 GAME_DIR="$WORK/game"
 XVFB_PID=""
 GAME_PID=""
