@@ -305,10 +305,7 @@ const Enemy* Pilot::ChooseFoe(const WalkGrid& g, const Routes& routes) {
 // their next bolt is due.
 void Pilot::Fight(const Enemy& foe, const WalkGrid& g, const Routes& routes, const BagView& bag) {
     const int rune = SpellFor(foe, bag);
-    if (rune >= 0) {
-        Cast(foe, rune, g, routes, bag);
-        return;
-    }
+    if (rune >= 0 && Cast(foe, rune, g, routes, bag)) return;
     const tPlayer& p = *s_.player;
     const Vec2 me = PlayerCentre(p);
     const Vec2 at = EnemyCentre(foe);
@@ -377,7 +374,8 @@ int Pilot::SpellFor(const Enemy& foe, const BagView& bag) const {
 
 // The staff: out of the strikers' reach, or standing off from a bolt due, and within range
 // and in the clear, a bolt as soon as the staff is ready, the rune chosen and the aim true.
-void Pilot::Cast(const Enemy& foe, int rune, const WalkGrid& g, const Routes& routes,
+// False, doing nothing, when no place to cast from can be reached: the sword then.
+bool Pilot::Cast(const Enemy& foe, int rune, const WalkGrid& g, const Routes& routes,
                  const BagView& bag) {
     const tPlayer& p = *s_.player;
     const Vec2 me = PlayerCentre(p);
@@ -385,6 +383,15 @@ void Pilot::Cast(const Enemy& foe, int rune, const WalkGrid& g, const Routes& ro
     const float dist = Length(at - me);
     // A bolt hits what it passes within reach of the enemy's corner.
     const Vec2 aim = at + Vec2{-0.5f, 0.5f} - me;
+    // The nearest place to cast from, unless the player stands on one.
+    int best = -1;
+    if (!FiringPlace(g, me, foe)) {
+        for (int cell = 0; cell < g.width * g.height; ++cell)
+            if (routes.Reaches(cell) && (best < 0 || routes.Cost(cell) < routes.Cost(best)) &&
+                Length(g.Centre(cell) - at) < kBoltRange && FiringPlace(g, g.Centre(cell), foe))
+                best = cell;
+        if (best < 0) return false;
+    }
     Wield(2);
     const bool chosen = Choose(rune, bag);
     goal_ = {};
@@ -395,19 +402,12 @@ void Pilot::Cast(const Enemy& foe, int rune, const WalkGrid& g, const Routes& ro
     const float standOff = kind == FoeKind::Knight ? kKnightStandOff : kCasterStandOff;
     // Eyes on the foe, feet on the way.
     strafe_ = true;
-    if (NearestStriker(me) < kKeepOff) {
+    if (NearestStriker(me) < kKeepOff)
         StepAway(g, nullptr, kKeepOff + 1);
-    } else if (wary && dist < standOff) {
+    else if (wary && dist < standOff)
         StepAway(g, &foe, standOff);
-    } else if (!FiringPlace(g, me, foe)) {
-        // The nearest place to cast from.
-        int best = -1;
-        for (int cell = 0; cell < g.width * g.height; ++cell)
-            if (routes.Reaches(cell) && (best < 0 || routes.Cost(cell) < routes.Cost(best)) &&
-                Length(g.Centre(cell) - at) < kBoltRange && FiringPlace(g, g.Centre(cell), foe))
-                best = cell;
-        if (best >= 0) FollowPath(routes.PathTo(best), g);
-    }
+    else if (best >= 0)
+        FollowPath(routes.PathTo(best), g);
     Face(aim);
     const bool ready = p.atkcooldown == 0 && p.attacking == 0 && p.rwep_offset == 0 &&
                        !p.swapWep && p.weapon_current == 2;
@@ -416,6 +416,7 @@ void Pilot::Cast(const Enemy& foe, int rune, const WalkGrid& g, const Routes& ro
     if (ready && chosen && clear && dist < kBoltRange &&
         std::fabs(YawError(YawToward(aim), p.ry)) < tolerance)
         button_ = true;
+    return true;
 }
 
 bool Pilot::FiringPlace(const WalkGrid& g, Vec2 from, const Enemy& foe) const {

@@ -101,7 +101,7 @@ private:
 
     const Enemy* ChooseFoe(const WalkGrid& g, const Routes& routes);
     void Fight(const Enemy& foe, const WalkGrid& g, const Routes& routes, const BagView& bag);
-    void Cast(const Enemy& foe, int rune, const WalkGrid& g, const Routes& routes,
+    bool Cast(const Enemy& foe, int rune, const WalkGrid& g, const Routes& routes,
               const BagView& bag);
     void Travel(const WalkGrid& g, const Routes& routes);
     // The cell next to a place (an enemy's) that the player can get to most cheaply, or -1.
