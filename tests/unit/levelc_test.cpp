@@ -247,6 +247,18 @@ TEST(LevelCompiler, ReportsBadSourcesWithTheirLine) {
     }
 }
 
+// Compiles the source and expects it to compile when `error` is empty, else to be refused
+// with a report that holds `error`.
+void expectCompiles(const std::string& source, const std::string& error) {
+    try {
+        compile(source);
+        EXPECT_EQ(error, "") << "no error";
+    } catch (const levelc::CompileError& e) {
+        EXPECT_NE(error, "") << e.what();
+        EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << e.what();
+    }
+}
+
 // Small levels for the checks that the player can get through: walls, floors, one step and
 // two steps up, a pit two down, lava, and the lines after the grid.
 std::string walkable(const std::string& grid, const std::string& lines) {
@@ -338,13 +350,58 @@ TEST(LevelCompilerPlayable, FollowsTheWayThePlayerWalks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            compile(c.source);
-            EXPECT_EQ(c.error, "") << "no error";
-        } catch (const levelc::CompileError& e) {
-            EXPECT_NE(c.error, "") << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
-        }
+        expectCompiles(c.source, c.error);
+    }
+}
+
+// A hall of floor e=32 with a grunt in its west, a pillar or a wall end east of it.
+std::string hall(const std::string& grid, const std::string& lines) {
+    return "legend\n"
+           "  # wall tex=STONE_WALL\n"
+           "  . floor tex=FLOOR_FLAGS\n"
+           "  H wall tex=STONE_WALL e=36\n"
+           "  h wall tex=STONE_WALL e=33\n"
+           "  L ledge tex=STONE_WALL e=28\n"
+           "end\n"
+           "grid\n" +
+           grid + "end\nstart 1 1\nexit 7 4 1\n" + lines;
+}
+
+TEST(LevelCompilerWalkers, RefusesWallEndsAWalkerWouldFloatOrSinkOver) {
+    struct Case {
+        const char* what;
+        std::string grid, lines;
+        std::string error;  // empty: the level compiles
+    };
+    const Case cases[] = {
+        {"a tall pillar", "#########\n#.......#\n#...H...#\n#.......#\n#.......#\n#########\n",
+         "enemy 1 3 grunt\n",
+         "test.txt:11: cell (4, 2): the grunt from (1, 3) can walk round this wall, one cell thick "
+         "across the row, and would float 4 above the floor beside it at (3, 2)"},
+        {"a low rail's end", "#########\n#.......#\n#...L...#\n#...L...#\n#.......#\n#########\n",
+         "enemy 1 3 ninja-grunt\n",
+         "cell (4, 2): the ninja-grunt from (1, 3) can walk round this ledge, one cell thick "
+         "across the row, and would sink 4 below the floor beside it at (3, 2)"},
+        {"the jamb of a door in a thin wall",
+         "#########\n#...H...#\n#.......#\n#.......#\n#...#...#\n#########\n",
+         "enemy 1 3 grunt\ndoor 4 3 split vertical\n",
+         "cell (4, 1): the grunt from (1, 3) can walk round this wall"},
+        {"a pillar two cells thick", "#########\n#.......#\n#...HH..#\n#.......#\n#.......#\n#########\n",
+         "enemy 1 3 grunt\n", ""},
+        {"the middle of a thin wall",
+         "#########\n#...#...#\n#...H...#\n#...#...#\n#.......#\n#########\n",
+         "enemy 1 3 grunt\n", ""},
+        {"a pillar a step higher", "#########\n#.......#\n#...h...#\n#.......#\n#.......#\n#########\n",
+         "enemy 1 3 grunt\n", ""},
+        {"no walker", "#########\n#.......#\n#...H...#\n#.......#\n#.......#\n#########\n",
+         "enemy 1 3 gargoyle\nenemy 2 3 hooded-grunt\n", ""},
+        {"a walker shut away",
+         "#########\n#.......#\n#...H...#\n#.......#\n#.......#\n#########\n#.#######\n#########\n",
+         "enemy 1 6 grunt\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectCompiles(hall(c.grid, c.lines), c.error);
     }
 }
 

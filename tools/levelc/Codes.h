@@ -31,6 +31,8 @@ inline constexpr Named kItems[] = {
 };
 
 inline constexpr int32_t kStart = 0;
+inline constexpr int32_t kGrunt = 2;
+inline constexpr int32_t kNinjaGrunt = 20;
 inline constexpr int32_t kAberrant = 17;
 inline constexpr int32_t kDeathKnight = 18;
 inline constexpr int32_t kGoldenKey = 16;
@@ -68,6 +70,11 @@ const char* NameOf(const Named (&table)[N], int32_t value) {
     return nullptr;
 }
 
+// A cell as messages name it: "(column, row)".
+inline std::string Where(int32_t c, int32_t r) {
+    return "(" + std::to_string(c) + ", " + std::to_string(r) + ")";
+}
+
 // "wall", or "kind 9" for a number without a name.
 inline std::string KindName(int32_t kind) {
     const char* name = NameOf(kKinds, kind);
@@ -80,6 +87,9 @@ inline bool BlocksWalking(int32_t kind) {
 }
 
 inline bool IsLava(int32_t kind) { return kind == 4 || kind == 8; }
+
+// The monsters that walk: they take the floor of the cell their corner is over.
+inline bool IsWalker(int32_t o) { return o == kGrunt || o == kNinjaGrunt; }
 
 inline bool IsDoorCode(int32_t hi) { return hi >= kSplitVertical && hi <= kHiddenHorizontal; }
 inline bool IsHorizontalDoor(int32_t hi) { return hi == kSplitHorizontal || hi == kHiddenHorizontal; }

@@ -11,14 +11,10 @@ namespace levelc {
 
 namespace {
 
-std::string where(int32_t c, int32_t r) {
-    return "(" + std::to_string(c) + ", " + std::to_string(r) + ")";
-}
-
 std::string fileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 [[noreturn]] void fail(const EpisodeLevel& l, int32_t c, int32_t r, const std::string& message) {
-    throw CompileError(l.source, l.level.line(c, r), "cell " + where(c, r) + ": " + message);
+    throw CompileError(l.source, l.level.line(c, r), "cell " + Where(c, r) + ": " + message);
 }
 
 // Calls f(column, row, cell) for every cell of a level.

@@ -8,6 +8,7 @@
 
 #include "tools/levelc/Codes.h"
 #include "tools/levelc/Playable.h"
+#include "tools/levelc/Walkers.h"
 
 namespace levelc {
 
@@ -101,9 +102,6 @@ class Compiler {
     int32_t number(const std::string& s, int line, const std::string& what) const;
     int32_t column(const std::string& s, int line) const;
     int32_t row(const std::string& s, int line) const;
-    std::string where(int32_t c, int32_t r) const {
-        return "(" + std::to_string(c) + ", " + std::to_string(r) + ")";
-    }
     void claim(int& slot, int32_t c, int32_t r, const char* field, int line) const;
     void count(const Statement& s, size_t least, size_t most) const;
     size_t index(int32_t c, int32_t r) const { return size_t(c) + size_t(r) * level.width; }
@@ -268,7 +266,7 @@ void Compiler::buildGrid() {
 
 void Compiler::claim(int& slot, int32_t c, int32_t r, const char* field, int line) const {
     if (slot)
-        fail(line, "cell " + where(c, r) + " already has its " + field + " set on line " +
+        fail(line, "cell " + Where(c, r) + " already has its " + field + " set on line " +
                        std::to_string(slot));
     slot = line;
 }
@@ -367,9 +365,9 @@ void Compiler::apply(const Statement& s) {
         const DoorCells d = PlaceDoor(c, r, horizontal);
         const int32_t c2 = d.c2, r2 = d.r2, lc = d.lc, lr = d.lr;
         if (!level.inside(c2, r2))
-            fail(line, "the door's second cell " + where(c2, r2) + " is outside the grid");
+            fail(line, "the door's second cell " + Where(c2, r2) + " is outside the grid");
         if (!level.inside(lc, lr))
-            fail(line, "the door's lintel cell " + where(lc, lr) + " is outside the grid");
+            fail(line, "the door's lintel cell " + Where(lc, lr) + " is outside the grid");
         claim(cl.kind, c, r, "kind", line);
         claim(cl.hi, c, r, "hi", line);
         claim(cl.lo, c, r, "lo", line);
@@ -389,7 +387,7 @@ void Compiler::check() {
         for (int32_t c = 0; c < level.width; ++c) {
             const Cell& cell = level.at(c, r);
             int line = level.line(c, r);
-            std::string at = "cell " + where(c, r) + ": ";
+            std::string at = "cell " + Where(c, r) + ": ";
             std::string kind = KindName(cell.col);
             bool border = c == 0 || r == 0 || c == level.width - 1 || r == level.height - 1;
             if (border && !(cell.col == 1 || cell.col == 6 || cell.col == 17))
@@ -415,7 +413,7 @@ void Compiler::check() {
                 const Cell& target = level.at(cell.lo, cell.hi);
                 if (BlocksWalking(target.col) || IsLava(target.col) ||
                     target.col == kTeleporterKind)
-                    fail(line, at + "the teleporter's target " + where(cell.lo, cell.hi) + " is " +
+                    fail(line, at + "the teleporter's target " + Where(cell.lo, cell.hi) + " is " +
                                    KindName(target.col) + "; it must be open ground");
             }
             if (IsDoorCode(cell.hi)) checkDoor(c, r);
@@ -443,12 +441,12 @@ void Compiler::checkObject(int32_t c, int32_t r) const {
     else if (const char* item = NameOf(kItems, cell.o))
         what = std::string("the ") + item;
     else
-        fail(level.line(c, r), "cell " + where(c, r) + ": object " + std::to_string(cell.o) +
+        fail(level.line(c, r), "cell " + Where(c, r) + ": object " + std::to_string(cell.o) +
                                    " means nothing to the game");
     if (BlocksWalking(cell.col) || IsLava(cell.col) || cell.col == kExitKind ||
         cell.col == kTeleporterKind)
         fail(level.line(c, r),
-             "cell " + where(c, r) + ": " + what + " stands in " + KindName(cell.col));
+             "cell " + Where(c, r) + ": " + what + " stands in " + KindName(cell.col));
 }
 
 // A door the player can use: both cells door cells, a wall for its lintel, and on each side
@@ -456,15 +454,15 @@ void Compiler::checkObject(int32_t c, int32_t r) const {
 void Compiler::checkDoor(int32_t c, int32_t r) const {
     const Cell& cell = level.at(c, r);
     const int line = level.line(c, r);
-    const std::string at = "cell " + where(c, r) + ": ";
+    const std::string at = "cell " + Where(c, r) + ": ";
     const bool horizontal = IsHorizontalDoor(cell.hi);
     const DoorCells d = PlaceDoor(c, r, horizontal);
     if (cell.col != kDoorKind) fail(line, at + "a door code on " + KindName(cell.col));
     if (!level.inside(d.c2, d.r2) || level.at(d.c2, d.r2).col != kDoorKind)
-        fail(line, at + "the door's second cell " + where(d.c2, d.r2) + " is no door cell");
+        fail(line, at + "the door's second cell " + Where(d.c2, d.r2) + " is no door cell");
     if (!level.inside(d.lc, d.lr) || level.at(d.lc, d.lr).col != kWallKind ||
         level.at(d.lc, d.lr).t < 0)
-        fail(line, at + "the door's lintel cell " + where(d.lc, d.lr) +
+        fail(line, at + "the door's lintel cell " + Where(d.lc, d.lr) +
                        " must be a wall with a texture for the door to take");
     // The cells beside the door, across its axis: (dc, dr) steps from a door cell to them.
     const int32_t dc = horizontal ? 0 : 1, dr = horizontal ? 1 : 0;
@@ -491,6 +489,7 @@ Level Compiler::Run(std::istream& in) {
     for (const Statement& s : statements) apply(s);
     check();
     CheckPlayable(file, level);
+    CheckWalkers(file, level);
     return level;
 }
 
