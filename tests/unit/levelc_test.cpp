@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "enemy_fixture.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/MXLMap.h"
 #include "terrain_fixture.h"
@@ -575,6 +576,24 @@ TEST(DemoEpisode, LeadsFromLevelToLevelToTheArena) {
             EXPECT_EQ(c.lo, int32_t(n + 1));
         }
         EXPECT_EQ(exits > 0, n + 1 < levels.size());
+    }
+
+    // The foes grow harder from level to level: by the experience the game pays for them,
+    // each level's foes are worth more in all than the last's, and its strongest no less.
+    int lastWorth = -1, lastStrongest = 0;
+    for (const levelc::EpisodeLevel& l : levels) {
+        SCOPED_TRACE(l.source);
+        int worth = 0, strongest = 0;
+        for (const levelc::Cell& c : l.level.cells)
+            for (const KindSpec& k : Kinds())
+                if (k.code == c.o) {
+                    worth += k.xp;
+                    strongest = std::max(strongest, k.xp);
+                }
+        EXPECT_GT(worth, lastWorth);
+        EXPECT_GE(strongest, lastStrongest);
+        lastWorth = worth;
+        lastStrongest = strongest;
     }
 }
 
