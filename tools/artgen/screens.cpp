@@ -1,10 +1,12 @@
 // The HUD strip, the cross-hair, the menu cursor, the eight help pages and the small
 // pictures the shell loads but never shows.
+#include <cctype>
 #include <cmath>
 
 #include "art.h"
 #include "creatures.h"
 #include "font.h"
+#include "help_text.h"
 #include "items.h"
 #include "noise.h"
 #include "paint.h"
@@ -177,16 +179,17 @@ Pic firstFrame(const std::string& ident, int frames) {
     return s.cropped(0, 0, s.w / frames, s.h);
 }
 
+// "+5 HP", "ATKSPD +2, 10 s": what a vial or a spell gives, and for how long.
+std::string Raises(const char* stat, int amount, int seconds) {
+    const std::string by = "+" + std::to_string(amount);
+    if (seconds == 0) return by + " " + stat;
+    return std::string(stat) + " " + by + ", " + std::to_string(seconds) + " s";
+}
+
 Pic helpWelcome() {
     Page pg("VARDRUN", 1);
-    pg.text(16, 36,
-            {"Deep under the mountain lies the", "dungeon of Vardrun: four levels and",
-             "an arena where the Death Knight", "waits. Fight your way down, gather",
-             "runes and potions, find the golden", "key and slay the Death Knight to",
-             "win the game."});
-    pg.text(16, 116,
-            {"These pages show the controls, the", "things you will find and the foes",
-             "that hunt you."});
+    pg.text(16, 36, help::kWelcome);
+    pg.text(16, 116, help::kWelcomeMore);
     pg.pic.draw(firstFrame("ENM_DEATHK", 1), 128, 150);
     pg.pic.draw(pickupImage("SPR_GOLDKEY"), 80, 176);
     pg.pic.draw(pickupImage("SPR_RUNE_ICEBOLT"), 208, 176);
@@ -212,30 +215,40 @@ Pic helpMoving() {
     y += 30;
     pg.cap(16, y, "ESC");
     pg.text(100, y + 3, {"pause: save, load or quit"});
-    pg.text(16, 160,
-            {"Wading through water sinks your", "view. Lava burns you to death at",
-             "once. When you fall, press SPACE", "to try the level again."});
+    pg.text(16, 162, help::kMoving);
     return pg.pic;
 }
 
 Pic helpFighting() {
     Page pg("FIGHTING", 3);
-    int x = pg.cap(16, 36, "1");
-    pg.text(x + 2, 39, {"fists"});
-    x = pg.cap(104, 36, "2");
-    pg.text(x + 2, 39, {"sword"});
-    x = pg.cap(196, 36, "3");
-    pg.text(x + 2, 39, {"staff"});
-    pg.cap(16, 56, "LEFT MOUSE BUTTON");
-    pg.text(176, 59, {"attack"});
-    pg.text(16, 78,
-            {"Fists hit for 10, the sword for 20.", "A blow strikes every foe in reach.",
-             "The staff hurts nothing itself: it", "casts the spell of the rune you",
-             "have chosen (see RUNES AND SPELLS).", "Slain foes give experience; each",
-             "level gained raises your health", "and your ATKSPD, DEF or ATK."});
-    const char* weapons[3] = {"FistR", "Sword", "Staff"};
-    for (int i = 0; i < 3; ++i)
-        pg.pic.draw(weaponImage(weapons[i]).halved().halved(), 40 + i * 88, 158);
+    int x = 16;
+    for (const help::Blow& b : help::kBlows) {
+        x = pg.cap(x, 34, std::to_string(b.key));
+        pg.text(x + 2, 37, {b.weapon});
+        x += 72;
+    }
+    x = pg.cap(x, 34, std::to_string(help::kStaffKey));
+    pg.text(x + 2, 37, {"staff"});
+    pg.cap(16, 52, "LEFT MOUSE BUTTON");
+    pg.text(176, 55, {"attack"});
+    // What a blow takes: from grunts and ninjas, and from the other foes at ATK 1 and 3.
+    pg.keys(16, 74, "A BLOW TAKES");
+    pg.keys(124, 70, "GRUNTS,");
+    pg.keys(124, 80, "NINJAS");
+    pg.keys(204, 70, "OTHER FOES");
+    pg.keys(204, 80, "ATK 1");
+    pg.keys(252, 80, "ATK 3");
+    int y = 94;
+    for (const help::Blow& b : help::kBlows) {
+        std::string name = b.weapon;
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        pg.keys(16, y, name);
+        pg.text(140, y, {std::to_string(b.full)});
+        pg.text(212, y, {std::to_string(b.atk1)});
+        pg.text(260, y, {std::to_string(b.atk3)});
+        y += 12;
+    }
+    pg.text(16, 124, help::kFighting);
     return pg.pic;
 }
 
@@ -246,60 +259,45 @@ Pic helpBag() {
     pg.text(x + 6, 39, {"choose the previous, next item"});
     x = pg.cap(16, 56, "F");
     pg.text(x + 6, 59, {"use the chosen item"});
-    pg.pic.draw(pickupImage("SPR_BOTTLE_HP"), 16, 78);
-    pg.text(56, 82, {"Health Flask: drink for 25 HP"});
-    pg.pic.draw(pickupImage("SPR_BOTTLE_MP"), 16, 112);
-    pg.text(56, 116, {"Magic Flask: drink for 30 MP"});
-    pg.text(16, 148,
-            {"Flasks stack up to 10. Runes stay", "in the bag; a locked door takes",
-             "the golden key. The chosen item is", "shown in the middle of the bar",
-             "below the view; health, magic and", "your ATK, DEF, ATKSPD and",
-             "experience around it."});
+    int y = 78;
+    for (const help::Flask& f : help::kFlasks) {
+        pg.pic.draw(pickupImage(f.ident), 16, y);
+        pg.text(56, y + 4,
+                {std::string(f.name) + ": drink for " + std::to_string(f.amount) + " " + f.stat});
+        y += 34;
+    }
+    pg.text(16, 146, {"Flasks stack up to " + std::to_string(help::kStack) + "."});
+    pg.text(16, 158, help::kBag);
     return pg.pic;
 }
 
 Pic helpVials() {
     Page pg("VIALS", 5);
     pg.text(16, 34, {"A vial works as you step on it."});
-    struct Row {
-        const char* ident;
-        const char* name;
-        const char* effect;
-    } rows[5] = {{"SPR_FLASK_HP", "Health vial", "+5 HP"},
-                 {"SPR_FLASK_MP", "Magic vial", "+5 MP"},
-                 {"SPR_BOOST_ATKSPEED", "Quicksilver", "ATKSPD +2, 10 s"},
-                 {"SPR_BOOST_ATK", "Strength", "ATK +2, 20 s"},
-                 {"SPR_BOOST_DEF", "Endurance", "DEF +2, 20 s"}};
-    for (int i = 0; i < 5; ++i) {
-        int y = 46 + i * 34;
-        pg.pic.draw(pickupImage(rows[i].ident), 20, y);
-        pg.keys(60, y + 7, rows[i].name);
-        pg.text(60, y + 19, {rows[i].effect});
+    int y = 46;
+    for (const help::Vial& v : help::kVials) {
+        pg.pic.draw(pickupImage(v.ident), 20, y);
+        pg.keys(60, y + 7, v.name);
+        pg.text(60, y + 19, {Raises(v.stat, v.amount, v.seconds)});
+        y += 34;
     }
-    pg.text(180, 60, {"A health or", "magic vial", "stays where", "it lies while", "you are full."},
-            12);
+    pg.text(180, 60, help::kVialsNote, 12);
     return pg.pic;
 }
 
 Pic helpRunes() {
     Page pg("RUNES AND SPELLS", 6);
-    pg.text(16, 33, {"Hold the staff (3), choose a rune", "with Q/E and click to cast its spell."});
-    struct Row {
-        const char* ident;
-        const char* name;
-        const char* effect;
-    } rows[5] = {{"SPR_RUNE_ICEBOLT", "Rune of Ice", "Ice Bolt, 5 MP"},
-                 {"SPR_RUNE_DARKBOLT", "Rune of Fire", "Darkfire Bolt, 10 MP"},
-                 {"SPR_RUNE_HEALING", "Rune of Healing", "Heal +50 HP, 50 MP"},
-                 {"SPR_RUNE_QUICKSILVER", "Rune of Speed", "ATKSPD +2 30 s, 50 MP"},
-                 {"SPR_RUNE_IRONSKIN", "Rune of Defense", "DEF +4 30 s, 100 MP"}};
-    for (int i = 0; i < 5; ++i) {
-        int y = 54 + i * 33;
-        pg.pic.draw(pickupImage(rows[i].ident), 16, y);
-        pg.keys(56, y + 6, rows[i].name);
-        pg.text(56, y + 18, {rows[i].effect});
+    pg.text(16, 33, help::kRunes);
+    int y = 54;
+    for (const help::Spell& sp : help::kSpells) {
+        pg.pic.draw(pickupImage(sp.ident), 16, y);
+        pg.keys(56, y + 6, sp.rune);
+        const std::string effect = sp.damage > 0 ? std::to_string(sp.damage) + " damage"
+                                                 : Raises(sp.stat, sp.amount, sp.seconds);
+        pg.text(56, y + 18, {effect + ", " + std::to_string(sp.cost) + " MP"});
+        y += 33;
     }
-    pg.text(228, 70, {"Magic", "comes back", "slowly by", "itself."}, 12);
+    pg.text(228, 62, help::kRunesNote, 12);
     return pg.pic;
 }
 
@@ -310,18 +308,15 @@ Pic helpDoors() {
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 32; ++x) door.at(x, y) = leaf.at(x * 2, y * 4 / 3);
     pg.pic.draw(door, 16, 36);
-    pg.text(56, 36,
-            {"SPACE opens or closes a door.", "A locked door needs the Golden",
-             "Key: choose it with Q/E, stand", "at the door and press SPACE.",
-             "Some walls are hidden doors."});
-    pg.pic.draw(pickupImage("SPR_GOLDKEY"), 16, 92);
-    pg.text(56, 94, {"The key may be carried by a", "great Aberrant."});
+    pg.text(56, 34, help::kDoors);
+    pg.pic.draw(pickupImage("SPR_GOLDKEY"), 16, 98);
+    pg.text(56, 100, help::kKey);
     Pic world = portalImage(false).cropped(0, 0, 64, 64).halved();
     Pic warp = portalImage(true).cropped(0, 0, 64, 64).halved();
-    pg.pic.draw(world, 16, 130);
-    pg.pic.draw(warp, 16, 172);
-    pg.text(56, 134, {"A blue portal leads on to the", "next level."});
-    pg.text(56, 176, {"A purple portal carries you to", "another place in the level."});
+    pg.pic.draw(world, 16, 134);
+    pg.pic.draw(warp, 16, 174);
+    pg.text(56, 138, help::kWorldPortal);
+    pg.text(56, 178, help::kWarpPortal);
     return pg.pic;
 }
 
@@ -343,9 +338,7 @@ Pic helpFoes() {
         pg.pic.draw(f, x + (64 - f.w) / 2, y + (64 - f.h));
         pg.keys(x + 32 - textWidth(foes[i].name, pg.key) / 2, y + 64, foes[i].name);
     }
-    pg.text(16, 188,
-            {"Hooded grunts and garmages cast from", "afar; the rest close in to strike.",
-             "The Death Knight does both."});
+    pg.text(16, 188, help::kFoes);
     return pg.pic;
 }
 
