@@ -2,8 +2,10 @@
 
 #include <SFML/OpenGL.hpp>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "game/gl_matrix.h"
 #include "talmoor/engine/Sprite.h"
 
 void DrawFacingSquare(Sprite& sprite, const MXVector& centre, const CellSight& sight) {
@@ -11,8 +13,7 @@ void DrawFacingSquare(Sprite& sprite, const MXVector& centre, const CellSight& s
     sprite.Bind();
     const TexRect t = sprite.Pick();
 
-    GLfloat m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const std::array<GLfloat, 16> m = CurrentMatrix(GL_MODELVIEW_MATRIX);
     const MXVector right(m[0], m[4], m[8]);
     const MXVector up(m[1], m[5], m[9]);
 

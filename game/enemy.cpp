@@ -11,6 +11,7 @@
 #include "game/enemy_casters.h"
 #include "game/enemy_chasers.h"
 #include "game/enemy_walkers.h"
+#include "game/gl_matrix.h"
 #include "game/grid.h"
 #include "game/player.h"
 #include "game/projectiles.h"
@@ -188,8 +189,7 @@ void Enemy::DrawQuad(tPlayer* p, float size, float tall, const CellSight& sight,
     spr->Bind();
     const TexRect t = spr->Pick();
 
-    GLfloat m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const std::array<GLfloat, 16> m = CurrentMatrix(GL_MODELVIEW_MATRIX);
     MXVector up(m[1], m[5], m[9]);
     MXVector right(m[0], m[4], m[8]);
     const MXVector point(pos.x + 0.5f, pos.y + size * tall, 0.5f - pos.z);

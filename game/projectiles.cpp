@@ -1,5 +1,7 @@
 #include "game/projectiles.h"
 
+#include <cmath>
+
 #include "game/billboard.h"
 #include "game/grid.h"
 #include "talmoor/engine/Assets.h"
@@ -46,7 +48,10 @@ void tProjectiles::Update(MXLMap& map, MXVector) {
         flying.push_back(p);
         --p->lifetime;
         p->pos += p->vel * p->speed;
-        if (!map.place_free_ni(TruncToInt(p->pos.x * 16.0f), TruncToInt(p->pos.z * 16.0f)))
+        // The wall test takes the cell the bolt is drawn over: it is drawn at world z
+        // -pos.z, and the box of row r spans world z from -r to -r + 1.
+        if (!map.place_free_ni(TruncToInt(std::floor(p->pos.x) * 16.0),
+                               TruncToInt(std::ceil(p->pos.z) * 16.0)))
             p->lifetime = 0;
         // One flight sound follows the last enemy shot moved.
         if (p->owner == 1) Assets::PlaySound3D(8, MXVector(p->pos.x, p->pos.y, -p->pos.z));

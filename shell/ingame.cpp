@@ -77,6 +77,37 @@ void DrawFlashes(tPlayer& player) {
 
 }  // namespace
 
+CellSight DrawWorld(ShellState& s, const std::vector<CellSpan>& doorSolids) {
+    tPlayer& player = *s.player;
+    MXLMap& map = *s.map;
+    auto sky = [&] { DrawSky(s); };
+    // The dead see the cells from the death view's sinking eye, the enemies and the doors
+    // from their own: what the cells hide from the one eye says nothing of the other.
+    if (player.hp <= 0) {
+        renderChunk(*s.vx, &map, player, 0.0f, sky);
+        player.SetViewPoint();
+        const CellSight nothingHidden;
+        RenderEnemies(&player, nothingHidden);
+        for (Door_Split* door : list_doors) door->Render(nothingHidden);
+        return nothingHidden;
+    }
+    // The doors and the enemies that can go first: the cells' fragments behind them are
+    // then dropped unshaded. Not while glass is drawn among the cells: what lies behind it
+    // has always been drawn after it. The sky goes behind the opaque cells, to fill only
+    // what they leave.
+    const CellSight sight =
+        renderChunk(*s.vx, &map, player, 0.0f, sky, doorSolids, [&](const CellSight& seen) {
+            if (!seen.see_through)
+                for (Door_Split* door : list_doors) door->Render(seen);
+            RenderEnemies(&player, seen, EnemyPass::kBeforeCells);
+        });
+    player.SetViewPoint();
+    RenderEnemies(&player, sight, EnemyPass::kAfterCells);
+    if (sight.see_through)
+        for (Door_Split* door : list_doors) door->Render(sight);
+    return sight;
+}
+
 void InGameView(ShellState& s) {
     Engine& engine = *s.engine;
     tPlayer& player = *s.player;
@@ -102,26 +133,12 @@ void InGameView(ShellState& s) {
 
     glEnable(GL_FOG);
     s.vx->SetBaseLighting(global_config.gamma / 100.0f);
-    // The doors and the enemies that can go first: the cells' fragments behind them are
-    // then dropped unshaded. Not while glass is drawn among the cells: what lies behind it
-    // has always been drawn after it. The sky goes behind the opaque cells, to fill only
-    // what they leave.
-    const CellSight sight = renderChunk(
-        *s.vx, &map, player, 0.0f, [&] { DrawSky(s); }, doorSolids, [&](const CellSight& seen) {
-            if (!seen.see_through)
-                for (Door_Split* door : list_doors) door->Render(seen);
-            RenderEnemies(&player, seen, EnemyPass::kBeforeCells);
-        });
-    player.SetViewPoint();
-    RenderEnemies(&player, sight, EnemyPass::kAfterCells);
+    const CellSight sight = DrawWorld(s, doorSolids);
 
     if (PressEdge(KeyDown(sf::Keyboard::Escape), s.kbEscape)) {
         stateGameMenu = true;  // the pause menu runs from the next frame
         s.menuSelect = 0;
     }
-
-    if (sight.see_through)
-        for (Door_Split* door : list_doors) door->Render(sight);
 
     if (g_tprojectiles) {
         g_tprojectiles->Update(map, MXVector(player.x, player.y, player.z));

@@ -130,6 +130,9 @@ void StartUp(ShellState& s) {
 void RunFrame(ShellState& s) {
     glClearColor(0, 0, 0, 1);
     s.engine->Update();
+    // A close request ends the loop here: without the window there is nothing to draw to,
+    // and no view to read back from GL.
+    if (!s.engine->IsRunning()) return;
     glDisable(GL_DEPTH_TEST);
     CopySettingsToAssets();
 

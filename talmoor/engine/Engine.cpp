@@ -144,12 +144,18 @@ void Engine::Update() {
     while (window->pollEvent(ev)) {
         if (ev.type == sf::Event::Closed && window->isOpen()) window->close();
     }
+    if (!window->isOpen()) return;  // the frame loop ends before the next frame
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     if (g_room) g_room->OnUpdate();
 }
 
 void Engine::Render() {
+    // A screen that closed the window (quitting) has nothing left to present.
+    if (!IsRunning()) {
+        message_queue.clear();
+        return;
+    }
     if (g_room) g_room->OnDraw();
     if (!message_queue.empty()) {
         for (const tr_message& m : message_queue) {
@@ -182,7 +188,7 @@ void Engine::Render() {
     }
 
     glFlush();
-    if (window->isOpen()) window->display();
+    window->display();
 }
 
 void Engine::Print(int32_t x, int32_t y, const std::string& txt, float r, float g, float b) {

@@ -4,6 +4,8 @@
 # keeps its files (the build tree, so that a test killed at its time limit, which cannot
 # clean up, leaves nothing in /tmp).
 set -euo pipefail
+# A command that fails outside a test's own checks ends the test: say which one.
+trap 'echo "FAIL: status $? from $(basename "${BASH_SOURCE[0]}"):$LINENO: $BASH_COMMAND" >&2' ERR
 
 mkdir -p "${E2E_WORK:=${TMPDIR:-/tmp}}"
 WORK="$(mktemp -d "$E2E_WORK/vardrun-e2e.XXXXXX")"
@@ -60,6 +62,14 @@ start_xvfb() {
   fail "could not start Xvfb"
 }
 
+# Where every thread of the running game is, into the test's output: a game that does
+# not end in time is stuck there, or shows it was still at work.
+game_backtrace() {
+  echo "--- backtrace of the game (pid $GAME_PID)" >&2
+  timeout 60 gdb -p "$GAME_PID" -batch -ex 'thread apply all bt' </dev/null 2>&1 |
+    grep -v '^\[New LWP\|^\[Thread debugging' >&2 || true
+}
+
 # Starts the game in the data copy; its output goes to out.txt and err.txt there. Returns
 # once start-up is over (or the game has ended) without touching the X server meanwhile:
 # a tool ending while the game connects could cost the game its connection (see above).
@@ -69,7 +79,7 @@ start_game() {
   local end=$((SECONDS + 120))
   until grep -q '^\[SYSTEM\] Game started\.$' "$GAME_DIR/out.txt" 2>/dev/null; do
     kill -0 "$GAME_PID" 2>/dev/null || return 0
-    [ $SECONDS -ge $end ] && fail "start-up did not end within 120 s"
+    [ $SECONDS -ge $end ] && { game_backtrace; fail "start-up did not end within 120 s"; }
     sleep 0.1
   done
 }
@@ -110,7 +120,10 @@ window_shown() { xdotool search --name '^Vardrun$' >/dev/null 2>&1; }
 wait_game_exit() {
   local limit="${1:-30}" end=$((SECONDS + ${1:-30}))
   while kill -0 "$GAME_PID" 2>/dev/null; do
-    [ $SECONDS -ge $end ] && fail "game did not exit within ${limit}s"
+    if [ $SECONDS -ge $end ]; then
+      game_backtrace
+      fail "game did not exit within ${limit}s"
+    fi
     sleep 0.2
   done
   GAME_STATUS=0

@@ -41,6 +41,7 @@ const long kStuck = 2400;          // frames in which nothing got better: the pi
 const long kLevelBudget = 60000;   // frames one level may take
 
 const float kBoltRange = 12;       // a bolt flies 20; nearer, it is sure to fly true
+const float kBoltReach = 0.8f;     // a bolt hits what it passes within 1 of, a little short
 const int kDarkboltCost = 10, kIceboltCost = 5;
 const int kMagicToSwitch = 15;     // magic beyond a bolt's that is worth taking up the staff
 const int kLowHealth = 50;         // drink a potion at this health or less
@@ -430,15 +431,18 @@ bool Pilot::FiringPlace(const WalkGrid& g, Vec2 from, const Enemy& foe) const {
 }
 
 bool Pilot::LineOfFire(const WalkGrid& g, Vec2 from, const Enemy& foe) {
-    // Bolts fly and meet walls in the enemies' row space, a row short of the grid space of
-    // the player's centre: from there to the enemy's corner. A wall, a ledge or a closed
-    // split door ends them.
+    // Bolts fly in the enemies' row space, a row short of the grid space of the player's
+    // centre, from there toward the enemy's corner, and meet walls in the cell they are
+    // drawn over. A wall, a ledge or a closed split door ends them; within reach of the
+    // corner they hit.
     const float x0 = from.c, z0 = from.r - 1;
     const float dx = foe.pos.x - x0, dz = foe.pos.z - z0;
-    const int steps = int(std::sqrt(dx * dx + dz * dz) / 0.1f) + 1;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    const int steps = int(length / 0.1f) + 1;
     for (int i = 0; i <= steps; ++i) {
+        if (length * float(steps - i) / float(steps) < kBoltReach) return true;
         const float x = x0 + dx * float(i) / float(steps), z = z0 + dz * float(i) / float(steps);
-        const int c = int(x), r = int(z);
+        const int c = int(std::floor(x)), r = int(std::ceil(z));
         if (!g.Inside(c, r)) continue;
         const _TSTile& t = g.At(g.Index(c, r));
         if (t.col == 1 || t.col == 6 || (t.col == 2 && (t.hi == 5 || t.hi == 6))) return false;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/enemy.h"
 #include "game/inventory.h"
 #include "game/item/pickup.h"
 #include "game/player.h"
@@ -419,6 +420,36 @@ TEST_F(SpellTest, BoltsFlyFromBeforeTheEyeAlongTheView) {
     Frame();
     EXPECT_EQ(g_tprojectiles->ls_p.size(), 2u);
     EXPECT_EQ(player.mp, 15);
+}
+
+// An ice bolt cast along a corridor walled to the north, at a grunt a few cells ahead in
+// the same row, flies true and hurts it.
+TEST_F(SpellTest, ABoltAlongAWallHurtsTheGruntAhead) {
+    ScopedImages grunt{{"ENM_GRUNT", "ENM_GRUNT_WALK", "ENM_GRUNT_HURT", "ENM_GRUNT_DIE",
+                        "ENM_GRUNT_ATTACK"}};
+    const GridMap corridor{{"##########", "#........#", "#........#", "##########"}};
+    corridor.LoadInto(map, dir, "corridor.map");
+    player.x = 1;
+    player.z = -1;
+    // Due east: the game's angle factor is a little above pi / 180.
+    player.ry = 180.0f * 3.14159265f / 3.24145f;
+    player.rx = 90;
+    player.damage = 0;  // the staff's: no swing hurts
+    Frame();  // the view vector the cast flies along
+    for (int far : {2, 3, 5}) {
+        SCOPED_TRACE(far);
+        delete g_tprojectiles;
+        g_tprojectiles = new tProjectiles;
+        Enemy foe(static_cast<float>(1 + far), 0, 1);
+        player.mp = 5;
+        Cast(RUNE_ICEBOLT);
+        ASSERT_EQ(g_tprojectiles->ls_p.size(), 1u);
+        for (int frame = 0; frame < 60 && foe.hp == 60; ++frame) {
+            foe.Update(player, map);
+            g_tprojectiles->Update(map, {});
+        }
+        EXPECT_EQ(foe.hp, 60 - 10);
+    }
 }
 
 }  // namespace

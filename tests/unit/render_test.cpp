@@ -861,6 +861,40 @@ TEST_F(ChunkDrawTest, TheViewKnowsTheRiseAndTheHeadingsOfItsLines) {
     }
 }
 
+// An eye anywhere at all, as a damaged save or a closed window's GL state may give it,
+// costs bounded work: every call returns, and leaves nothing out that it cannot place.
+TEST_F(ChunkDrawTest, AnEyeFarOffOrNotANumberGivesBoundedWorkAndASaneResult) {
+    MakeRooms(false);
+    std::vector<int> all(static_cast<size_t>(map.numtiles));
+    for (int i = 0; i < map.numtiles; ++i) all[i] = i;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int axis = 0; axis < 3; ++axis)
+        for (float far : {1e20f, -1e20f, inf, -inf, nan}) {
+            SCOPED_TRACE(std::to_string(axis) + " " + std::to_string(far));
+            float eye[3] = {2.5f, 2, -1.5f};
+            eye[axis] = far;
+            engine->Update();
+            engine->go3D();
+            glTranslatef(-eye[0], -eye[1], -eye[2]);
+            const ViewVolume view;
+            ChunkFaces faces(map);
+            const CellSight sight = UnhiddenCells(faces, map, all, view);
+            EXPECT_TRUE(std::includes(all.begin(), all.end(), sight.cells.begin(),
+                                      sight.cells.end()));
+            if (!std::isfinite(view.eye[0]) || !std::isfinite(view.eye[1]) ||
+                !std::isfinite(view.eye[2]))
+                EXPECT_EQ(sight.cells, all);
+            // The player standing there, drawn in its own camera.
+            player->x = eye[0] - 0.5f;
+            player->y = eye[1] - 2;
+            player->z = eye[2] - 0.5f;
+            player->SetViewPoint();
+            renderChunk(*vx, &map, *player, 0.0f);
+            engine->Render();
+        }
+}
+
 TEST(CellSightTest, HidesOnlyWhereEveryCellBelowIsClosed) {
     CellSight sight;
     sight.map_width = 10;
@@ -1127,6 +1161,44 @@ TEST_F(ChunkDrawTest, EnemiesThatBlendToThemselvesGoBeforeTheCellsAndThePictureS
             EXPECT_LT(passed[1], passed[0]);
         else
             EXPECT_EQ(passed[1], passed[0]);
+    }
+}
+
+// A dead player sees the cells from the death view's eye, lowered by the last hit, and the
+// enemies from the player's own: the enemies, drawn or not, leave the cells' picture as it
+// is.
+TEST_F(ChunkDrawTest, TheDeathViewsCellsKeepTheirPictureWhateverTheEnemies) {
+    AddPicture("background_01", sf::Color(20, 30, 90), sf::Color(250, 250, 220));
+    ScopedImages enemyImages(EnemyImageIdents());
+    ScopedEnemyList enemies;
+    MakeGrid({"#########", "#.......#", "#.......#", "#########"}, false);
+    ShellState s;
+    s.hw = s.hh = 300;
+    s.vx = vx.get();
+    s.map = &map;
+    s.player = player.get();
+    // Looking east down the corridor, slain within a few frames of an earlier hit.
+    player->x = 3;
+    player->z = -1;
+    player->ry = 180;
+    player->hp = 0;
+    player->hurt = 3;
+    player->water_offset = 1;
+    auto frame = [&](const std::function<void()>& world) {
+        return Picture([&] {
+            glLoadIdentity();
+            player->Update(map);  // the death view's camera
+            glEnable(GL_FOG);     // as in play; the sky leaves it on
+            world();
+        });
+    };
+    const auto cells = frame([&] { renderChunk(*vx, &map, *player, 0.0f, [&] { DrawSky(s); }); });
+    for (int count : {0, 6}) {
+        SCOPED_TRACE(count);
+        clearEnemyList();
+        // Behind the player, out of its view: they draw nothing.
+        for (int i = 0; i < count; ++i) addEnemy(new Enemy(1.0f + i % 2, 0, 1.0f + i % 2));
+        EXPECT_EQ(Differing(frame([&] { DrawWorld(s, {}); }), cells), 0u);
     }
 }
 

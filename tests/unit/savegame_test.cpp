@@ -326,7 +326,9 @@ TEST_F(SaveGameTest, LoadingRestoresTheLevelAndEveryFieldOfThePlayerBlock) {
     SetBlock(player, true);
     player.st_speed_v = 9;
     player.hasWon = true;
-    const tProjectiles* before = g_tprojectiles;
+    // A bolt in flight goes with the list the load replaces.
+    g_tprojectiles->Add(new t_projectile(MXVector(2, 1, 2), MXVector(1, 0, 0), 0, 10, 0.2f, 100,
+                                         nullptr));
     ASSERT_TRUE(Load());
     ExpectBlock(player);
     EXPECT_EQ(player.st_speed_v, 9);  // fields outside the block keep their values
@@ -335,7 +337,6 @@ TEST_F(SaveGameTest, LoadingRestoresTheLevelAndEveryFieldOfThePlayerBlock) {
     EXPECT_EQ(map.width, 7);
     EXPECT_TRUE(map.isLoaded);  // the level builder does not run over it
     ASSERT_NE(g_tprojectiles, nullptr);
-    EXPECT_NE(g_tprojectiles, before);
     EXPECT_TRUE(g_tprojectiles->ls_p.empty());
 
     // Saved again unchanged, the file is the same.
