@@ -360,10 +360,9 @@ void Pilot::Fight(const Enemy& foe, const WalkGrid& g, const Routes& routes, con
 }
 
 int Pilot::SpellFor(const Enemy& foe, const BagView& bag) const {
-    // The sword's full damage fells the walkers, and hit and run wears the chasers down
-    // unhurt; the magic is kept for the foes that shoot.
-    const FoeKind kind = KindOf(foe);
-    if (kind == FoeKind::Walker || kind == FoeKind::Chaser) return -1;
+    // The sword's full damage fells the walkers. Every other foe takes a third of it, and a
+    // bolt whole: the chasers, too slow to catch a player who steps back, are shot as well.
+    if (KindOf(foe) == FoeKind::Walker) return -1;
     const tPlayer& p = *s_.player;
     // A weapon change takes a while: the staff once there is magic for a few bolts, and
     // it stays in hand while there is magic for one.
