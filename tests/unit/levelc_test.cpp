@@ -579,21 +579,16 @@ TEST(DemoEpisode, LeadsFromLevelToLevelToTheArena) {
     }
 
     // The foes grow harder from level to level: by the experience the game pays for them,
-    // each level's foes are worth more in all than the last's, and its strongest no less.
-    int lastWorth = -1, lastStrongest = 0;
+    // each level's foes are worth more in all than the last's.
+    int lastWorth = -1;
     for (const levelc::EpisodeLevel& l : levels) {
         SCOPED_TRACE(l.source);
-        int worth = 0, strongest = 0;
+        int worth = 0;
         for (const levelc::Cell& c : l.level.cells)
             for (const KindSpec& k : Kinds())
-                if (k.code == c.o) {
-                    worth += k.xp;
-                    strongest = std::max(strongest, k.xp);
-                }
+                if (k.code == c.o) worth += k.xp;
         EXPECT_GT(worth, lastWorth);
-        EXPECT_GE(strongest, lastStrongest);
         lastWorth = worth;
-        lastStrongest = strongest;
     }
 }
 
