@@ -72,25 +72,32 @@ inline void WriteSilentNsf(const std::string& path, int songs) {
     WriteFile(path, nsf + std::string(1, char(0x60)));  // RTS
 }
 
-// A mono 16-bit PCM WAV file of a square wave, `frames` long at 22050 Hz.
-inline void WriteWav(const std::string& path, uint32_t frames) {
+// The bytes of a WAV file: a format chunk of the given format code (1 PCM, 3 float),
+// channels, rate and bits per sample, then a data chunk holding `data`.
+inline std::string Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
+                       const std::string& data) {
     std::string wav(44, '\0');
     wav.replace(0, 4, "RIFF");
-    PutU32(wav, 4, 36 + frames * 2);
+    PutU32(wav, 4, uint32_t(36 + data.size()));
     wav.replace(8, 8, "WAVEfmt ");
     PutU32(wav, 16, 16);
-    PutU16(wav, 20, 1);  // PCM
-    PutU16(wav, 22, 1);  // mono
-    PutU32(wav, 24, 22050);
-    PutU32(wav, 28, 22050 * 2);
-    PutU16(wav, 32, 2);
-    PutU16(wav, 34, 16);
+    PutU16(wav, 20, format);
+    PutU16(wav, 22, channels);
+    PutU32(wav, 24, rate);
+    PutU32(wav, 28, rate * channels * (bits / 8));
+    PutU16(wav, 32, uint16_t(channels * (bits / 8)));
+    PutU16(wav, 34, bits);
     wav.replace(36, 4, "data");
-    PutU32(wav, 40, frames * 2);
+    PutU32(wav, 40, uint32_t(data.size()));
+    return wav + data;
+}
+
+// A mono 16-bit PCM WAV file of a square wave, `frames` long at 22050 Hz.
+inline void WriteWav(const std::string& path, uint32_t frames) {
     std::string samples(frames * 2, '\0');
     for (uint32_t i = 0; i < frames; ++i)
         PutU16(samples, i * 2, (i / 25) % 2 ? 8000 : uint16_t(-8000));
-    WriteFile(path, wav + samples);
+    WriteFile(path, Wav(1, 1, 22050, 16, samples));
 }
 
 }  // namespace audio_fixtures
