@@ -13,6 +13,9 @@ volatile int touched;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSetUp();
+    // The library closes its audio device when its last sound goes, and opening it again
+    // takes most of a run: one buffer kept for the whole process holds it open.
+    static const sf::SoundBuffer holdsTheDevice;
     Assets::AddSound(FuzzInputFile(data, size));
     if (const sf::SoundBuffer* buffer = Assets::ls_sbuffers.back()) {
         if (buffer->getSampleCount() > kMaxSoundSamples) std::abort();
