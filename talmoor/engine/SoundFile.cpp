@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "talmoor/FilePtr.h"
@@ -27,7 +28,9 @@ struct SndfileCloser {
 std::string DecodeSoundFile(const std::string& file, DecodedSound& sound) {
     sound = DecodedSound();
     FilePtr in = OpenRegularFile(file);
-    if (!in) return IsRegularFile(file) ? "it cannot be opened" : "it is not a regular file";
+    if (!in)
+        return IsRegularFile(file) || !std::filesystem::exists(file) ? "it cannot be opened"
+                                                                      : "it is not a regular file";
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndfileCloser> decoder(
         sf_open_fd(fileno(in.get()), SFM_READ, &info, SF_FALSE));

@@ -71,10 +71,11 @@ TEST(SoundFileTest, DamagedAndHostileSoundsAreRefusedWithTheReason) {
          "it holds more than 57600000 samples"},
     };
     TempDir dir;
+    DecodedSound sound;
+    EXPECT_EQ(DecodeSoundFile(dir.file("missing.wav"), sound), "it cannot be opened");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(dir.file("s.wav"), c.file);
-        DecodedSound sound;
         const std::string problem = DecodeSoundFile(dir.file("s.wav"), sound);
         EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
         EXPECT_TRUE(sound.samples.empty());
