@@ -18,6 +18,32 @@ bool readU32(FILE* f, uint64_t& remaining, uint32_t& value) {
     return true;
 }
 
+// Reads the directory from where the file stands, handing each record's name (up to a
+// zero byte) and data length to `take`, and checking every length against what is left of
+// the file, so that a damaged record never makes us read or allocate past the end. Returns
+// whether it ended at its terminator. Names add up to no more than 32-bit offsets reach.
+template <typename Take>
+bool ReadDirectory(FILE* f, uint64_t& remaining, Take take) {
+    std::string name;
+    uint64_t nameBytes = 0;
+    for (bool first = true;; first = false) {
+        uint32_t nameLength = 0;
+        // A file that ends right after the tag is an empty archive.
+        if (!readU32(f, remaining, nameLength)) return first;
+        if (nameLength == 0) return true;
+        if (nameLength > remaining) return false;
+        name.resize(nameLength);
+        if (std::fread(name.data(), 1, nameLength, f) != nameLength) return false;
+        remaining -= nameLength;
+        uint32_t size = 0;
+        if (!readU32(f, remaining, size)) return false;
+        name.resize(std::min(name.find('\0'), name.size()));
+        nameBytes += name.size();
+        if (nameBytes > std::numeric_limits<uint32_t>::max()) return false;
+        take(name, size);
+    }
+}
+
 }  // namespace
 
 void MPK2::LoadMPK(const std::string& fname) {
@@ -34,9 +60,8 @@ void MPK2::LoadMPK(const std::string& fname) {
     }
 
     // A second load replaces what the first one read.
-    nt_names.clear();
-    nt_size.clear();
-    nt_offset.clear();
+    names_.clear();
+    entries_.clear();
     data.reset();
 
     char tag[5] = {};
@@ -44,30 +69,25 @@ void MPK2::LoadMPK(const std::string& fname) {
     std::printf("Tag read: %s\n", tag);
     uint64_t remaining = fileSize - 4;
 
-    // Directory. Every length is checked against what is left of the file, so a damaged
-    // record never makes us read or allocate past the end.
-    bool terminated = false;
-    for (;;) {
-        uint32_t nameLength = 0;
-        if (!readU32(file.get(), remaining, nameLength)) {
-            // A file that ends right after the tag is an empty archive.
-            terminated = nt_names.empty();
-            break;
-        }
-        if (nameLength == 0) {
-            terminated = true;
-            break;
-        }
-        if (nameLength > remaining) break;
-        std::string name(nameLength, '\0');
-        if (std::fread(name.data(), 1, nameLength, file.get()) != nameLength) break;
-        remaining -= nameLength;
-        uint32_t size = 0;
-        if (!readU32(file.get(), remaining, size)) break;
-        nt_names.push_back(name.c_str());  // a zero byte ends the name
-        nt_size.push_back(size);
-    }
-    const size_t listed = nt_names.size();
+    // The directory is read twice, first to count, so that it is held in blocks of just
+    // its size: growing them as it comes would take three times as much for a while.
+    const long directoryStart = std::ftell(file.get());
+    const uint64_t directoryAndData = remaining;
+    std::size_t count = 0, nameBytes = 0;
+    ReadDirectory(file.get(), remaining, [&](const std::string& name, uint32_t) {
+        ++count;
+        nameBytes += name.size();
+    });
+    remaining = directoryAndData;
+    std::fseek(file.get(), directoryStart, SEEK_SET);
+    entries_.reserve(count);
+    names_.reserve(nameBytes);
+    const bool terminated =
+        ReadDirectory(file.get(), remaining, [this](const std::string& name, uint32_t size) {
+            names_ += name;
+            entries_.push_back({static_cast<uint32_t>(names_.size()), size, 0});
+        });
+    const size_t listed = entries_.size();
     if (!terminated) {
         std::printf("Damaged pack: the directory is cut after %zu entries.\n", listed);
         remaining = 0;  // where the data would start is unknown
@@ -77,43 +97,58 @@ void MPK2::LoadMPK(const std::string& fname) {
     const uint64_t available = std::min<uint64_t>(remaining, std::numeric_limits<uint32_t>::max());
     uint64_t total = 0;
     size_t kept = 0;
-    while (kept < listed && total + nt_size[kept] <= available) {
-        nt_offset.push_back(static_cast<uint32_t>(total));
-        total += nt_size[kept];
+    while (kept < listed && total + entries_[kept].size <= available) {
+        entries_[kept].offset = static_cast<uint32_t>(total);
+        total += entries_[kept].size;
         ++kept;
     }
     if (kept < listed) {
         std::printf(
             "Damaged pack: kept %zu of %zu entries, the rest lie past the end of the file.\n", kept,
             listed);
-        nt_names.resize(kept);
-        nt_size.resize(kept);
+        entries_.resize(kept);
+        names_.resize(kept ? entries_.back().nameEnd : 0);
     }
 
     data.reset(new unsigned char[total]());
     std::fread(data.get(), 1, total, file.get());
 
     std::printf("Read all data... %zu entries found...\n", kept);
-    for (const std::string& name : nt_names) std::printf("Found: %s\n", name.c_str());
+    for (std::size_t i = 0; i < Count(); ++i) {
+        const std::string_view name = At(i).name;
+        std::printf("Found: %.*s\n", static_cast<int>(name.size()), name.data());
+    }
     std::printf("Total of %llu bytes of data...\n", static_cast<unsigned long long>(total));
 }
 
+MPK2::Entry MPK2::At(std::size_t index) const {
+    const Record& r = entries_[index];
+    const uint32_t start = index ? entries_[index - 1].nameEnd : 0;
+    return {std::string_view(names_).substr(start, r.nameEnd - start), r.size, r.offset};
+}
+
+const MPK2::Record* MPK2::Find(const std::string& name) const {
+    for (std::size_t i = 0; i < Count(); ++i)
+        if (At(i).name == name) return &entries_[i];
+    return nullptr;
+}
+
 unsigned char* MPK2::GetDataPtr(const std::string& name) {
-    auto it = std::find(nt_names.begin(), nt_names.end(), name);
-    if (it == nt_names.end()) {
+    const Record* entry = Find(name);
+    if (!entry) {
         std::printf("Couldn't find %s!\n", name.c_str());
         return data.get();
     }
-    return data.get() + nt_offset[it - nt_names.begin()];
+    return data.get() + entry->offset;
 }
 
 uint32_t MPK2::GetLength(const std::string& name) {
-    auto it = std::find(nt_names.begin(), nt_names.end(), name);
-    return it == nt_names.end() ? 0 : nt_size[it - nt_names.begin()];
+    const Record* entry = Find(name);
+    return entry ? entry->size : 0;
 }
 
 void MPK2::Write(const std::string& name, const std::string& folder) {
-    if (std::find(nt_names.begin(), nt_names.end(), name) == nt_names.end()) {
+    if (!Find(name)) {
         std::printf("%s not found in PAK!\n", name.c_str());
         return;
     }

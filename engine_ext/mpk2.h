@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A pack archive: named entries loaded whole into one block of memory.
@@ -10,11 +11,18 @@
 //   directory of records {name length n > 0, n name bytes, data length},
 //   a name length of 0 as terminator,
 //   the entries' data concatenated in directory order.
+// The directory is held as compactly as the file holds it (the names in one block and 12
+// bytes an entry), so that a pack of millions of empty entries costs no more memory than
+// its size.
 class MPK2 {
 public:
-    std::vector<std::string> nt_names;
-    std::vector<uint32_t> nt_size;
-    std::vector<uint32_t> nt_offset;
+    // One entry of the directory.
+    struct Entry {
+        std::string_view name;  // up to a zero byte in the file's name
+        uint32_t size;
+        uint32_t offset;  // inside `data`
+    };
+
     std::unique_ptr<unsigned char[]> data;  // null until a load
 
     MPK2() = default;
@@ -30,4 +38,20 @@ public:
     uint32_t GetLength(const std::string& name);
     // Writes the entry's data to a file of the same name in `folder`.
     void Write(const std::string& name, const std::string& folder = ".");
+
+    // The entries in directory order (two may share a name; lookups find the first).
+    std::size_t Count() const { return entries_.size(); }
+    Entry At(std::size_t index) const;
+
+private:
+    struct Record {
+        uint32_t nameEnd;  // in names_; the name starts where the one before ends
+        uint32_t size;
+        uint32_t offset;
+    };
+    // The first entry named `name`, null when there is none.
+    const Record* Find(const std::string& name) const;
+
+    std::string names_;
+    std::vector<Record> entries_;
 };

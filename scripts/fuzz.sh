@@ -3,7 +3,7 @@
 # build-fuzz/ and runs each for SECONDS (default 60), two at a time, then prints per
 # target the executions, the executions per second and the findings (crash, leak, timeout
 # and out-of-memory inputs, left in build-fuzz/fuzz/findings/<name>/).
-#   scripts/fuzz.sh [SECONDS] [TARGET...]      (targets: map pack asset_list settings music save)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]      (targets: map pack asset_list settings music save picture sound)
 # New inputs that widen the coverage collect in build-fuzz/fuzz/work/<name>/; copy the
 # useful ones into tests/fuzz/corpus/<name>/ by hand.
 set -euo pipefail

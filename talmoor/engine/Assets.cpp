@@ -1,6 +1,5 @@
 #include "talmoor/engine/Assets.h"
 
-#include <SFML/Audio/InputSoundFile.hpp>
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "talmoor/Object.h"
 #include "talmoor/engine/GameObject.h"
 #include "talmoor/engine/Image.h"
+#include "talmoor/engine/SoundFile.h"
 #include "textutil/Brin.h"
 
 int Assets::TileWidth = 16;
@@ -57,29 +57,17 @@ void checkNewIdent(const std::string& ident) {
         Exception::ThrowFresh("AssetManager: ident '" + ident + "' already defined!");
 }
 
-// Ten minutes of 48 kHz stereo: more than any sound effect needs.
-const sf::Uint64 kMaxSoundSamples = 600ull * 48000 * 2;
-
-// Decodes a sound file into the buffer. The library would size its buffer by the sample
-// count the file declares, which a few damaged bytes can make gigabytes, so the samples
-// are read as they come and a sound longer than kMaxSoundSamples is refused. A file that
-// is refused or cannot be read leaves the buffer silent.
+// Decodes a sound file into the buffer; one that is refused leaves the buffer silent.
 void LoadSoundFile(sf::SoundBuffer& buffer, const std::string& file) {
-    auto refuse = [&file](const std::string& why) {
-        std::cerr << "Failed to load sound file \"" << file << "\". Reason: " << why << std::endl;
-    };
-    if (!IsRegularFile(file)) return refuse("it is not a regular file");
-    sf::InputSoundFile in;
-    if (!in.openFromFile(file)) return;  // the library reports why
-    std::vector<sf::Int16> samples;
-    std::vector<sf::Int16> chunk(65536);
-    while (const sf::Uint64 n = in.read(chunk.data(), chunk.size())) {
-        if (samples.size() + n > kMaxSoundSamples)
-            return refuse("it holds more than " + std::to_string(kMaxSoundSamples) + " samples");
-        samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
+    DecodedSound sound;
+    const std::string problem = DecodeSoundFile(file, sound);
+    if (!problem.empty()) {
+        std::cerr << "Failed to load sound file \"" << file << "\". Reason: " << problem
+                  << std::endl;
+        return;
     }
-    buffer.loadFromSamples(samples.data(), samples.size(), in.getChannelCount(),
-                           in.getSampleRate());
+    buffer.loadFromSamples(sound.samples.data(), sound.samples.size(), sound.channels,
+                           sound.rate);
 }
 
 void stopMusic() {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "talmoor/FilePtr.h"
-#include "talmoor/engine/ImageCheck.h"
+#include "talmoor/engine/PngDecode.h"
 
 namespace {
 
@@ -15,7 +15,6 @@ namespace {
 // RGBA, stored without compression, are about 128 MiB.
 const std::size_t kMaxImageFileBytes = std::size_t(160) << 20;
 
-// In the words the image library uses for the files it cannot read.
 void ReportRefused(const std::string& source, const std::string& why) {
     std::cerr << "Failed to load image \"" << source << "\". Reason: " << why << std::endl;
 }
@@ -44,12 +43,16 @@ bool Image::LoadFromMemory(const void* data, std::size_t size, const std::string
     visible.clear();
     pixels = sf::Image();
     if (data == nullptr || size == 0) return false;
-    const std::string problem = PngProblem(static_cast<const unsigned char*>(data), size);
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    const std::string problem =
+        DecodePng(static_cast<const unsigned char*>(data), size, width, height, rgba);
     if (!problem.empty()) {
         ReportRefused(source, problem);
         return false;
     }
-    return pixels.loadFromMemory(data, size);
+    pixels.create(width, height, rgba.data());
+    return true;
 }
 
 void Image::Bind() {

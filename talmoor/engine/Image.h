@@ -13,7 +13,7 @@
 // A registered picture: the pixels in memory, and an OpenGL texture made from them
 // (unsmoothed) the first time it is bound. An image that failed to load stays empty
 // (0 by 0) and binds no texture. Only regular files holding PNG pictures the game can use
-// are decoded (ImageCheck.h); anything else is refused with a report on standard error
+// are decoded (PngDecode.h); anything else is refused with a report on standard error
 // naming `source`.
 class Image {
 public:

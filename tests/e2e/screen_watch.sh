@@ -24,7 +24,11 @@ wait_screen_still() {
       cp "$WORK/still_b.png" "$WORK/now.png"
       return 0
     fi
-    [ $SECONDS -ge $end ] && fail "screen never held still"
+    if [ $SECONDS -ge $end ]; then
+      cp "$WORK/still_a.png" "$SHOTS_DIR/$(basename "$0" .sh)_unsteady_a.png"
+      cp "$WORK/still_b.png" "$SHOTS_DIR/$(basename "$0" .sh)_unsteady_b.png"
+      fail "screen never held still (kept as $(basename "$0" .sh)_unsteady_a/b.png)"
+    fi
     cp "$WORK/still_b.png" "$WORK/still_a.png"
   done
 }

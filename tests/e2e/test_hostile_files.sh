@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Hostile files in the game's folder: an asset list naming a folder, a pipe and a device as
-# sounds and a picture that declares 16384 by 16384 pixels starts all the same, within
-# bounded memory, with a report of each refusal; a missing first level ends the game with
+# sounds, a picture that declares 16384 by 16384 pixels, the 20-byte WAV that divided by
+# zero in the sound library and the 71-byte PNG that made the image library loop for ever
+# starts all the same, within bounded memory, with a report of each refusal; a missing first level ends the game with
 # its report and status 1, not an abort, and leaves the settings file as it was.
 source "$E2E_LIB"
 source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
@@ -12,12 +13,17 @@ mkfifo "$GAME_DIR/pipe.wav"
 # A PNG signature and a header chunk for 16384 x 16384 RGBA pixels, then the end chunk.
 printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0\0\0\0\0\0\0\0\0IEND\0\0\0\0' \
   >"$GAME_DIR/huge.png"
+corpus="$(dirname "$E2E_LIB")/../fuzz/corpus"
+cp "$corpus/sound/data_before_format.wav" "$GAME_DIR/killer.wav"
+cp "$corpus/picture/endless_code_in_cut_data" "$GAME_DIR/endless.png"
 cat >>"$GAME_DIR/medres.txt" <<'LIST'
 sound .
 sound folder
 sound pipe.wav
 sound /dev/zero
 texture HUGE_PICTURE ./huge.png
+sound killer.wav
+texture ENDLESS_PICTURE ./endless.png
 LIST
 
 start_xvfb
@@ -29,6 +35,10 @@ for name in . folder pipe.wav /dev/zero; do
 done
 grep -qF 'Failed to load image "./huge.png". Reason: 16384 x 16384 pixels' "$GAME_DIR/err.txt" ||
   fail "no report for the huge picture"
+grep -qF 'Failed to load sound file "killer.wav". Reason: it cannot be decoded' "$GAME_DIR/err.txt" ||
+  fail "no report for the WAV"
+grep -qF 'Failed to load image "./endless.png". Reason: Not enough image data' "$GAME_DIR/err.txt" ||
+  fail "no report for the endless picture"
 peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$GAME_PID/status")
 echo "peak memory: $((peak / 1024)) MiB"
 [ "$peak" -lt $((1024 * 1024)) ] || fail "the game took $((peak / 1024)) MiB"

@@ -12,12 +12,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSetUp();
     MPK2 pack;
     pack.LoadMPK(FuzzInputFile(data, size));
+    // Every entry lies inside the data block, and its name finds it or an entry before it
+    // of the same name.
     unsigned sum = 0;
-    for (const std::string& name : pack.nt_names) {
-        const uint32_t length = pack.GetLength(name);
-        const unsigned char* entry = pack.GetDataPtr(name);
-        if (length > size) std::abort();
-        for (uint32_t i = 0; i < length; ++i) sum += entry[i];
+    uint64_t total = 0;
+    for (std::size_t i = 0; i < pack.Count(); ++i) {
+        const MPK2::Entry entry = pack.At(i);
+        if (entry.offset != total) std::abort();
+        total += entry.size;
+        if (total > size) std::abort();
+        const std::string name(entry.name);
+        if (pack.GetDataPtr(name) > pack.data.get() + entry.offset) std::abort();
+        for (uint32_t b = 0; b < entry.size; ++b) sum += pack.data[entry.offset + b];
     }
     touched = sum;
     return 0;

@@ -93,6 +93,30 @@ TEST(EmuStreamTest, OneTrackRestartsEachTimeItEnds) {
     }
 }
 
+// Other tools' tunes, which the check lets through, play as the game's do: each chunk
+// starts with the tune, which ends (and starts again in the next chunk) or loops.
+TEST(EmuStreamTest, OtherToolsTunesPlay) {
+    const audio_fixtures::VgmLayout layouts[] = {
+        {0x101, 0x40, true, false, false},
+        {0x110, 0x40, true, true, true},
+        {0x150, 0x40, false, false, true},
+        {0x161, 0xE0, true, true, false},
+        {0x171, 0x120, true, true, true},
+    };
+    TempDir dir;
+    for (const audio_fixtures::VgmLayout& layout : layouts) {
+        SCOPED_TRACE(testing::Message() << std::hex << layout.version << " data at " << layout.dataStart);
+        WriteFile(dir.file("t.vgm"), audio_fixtures::EveryCommandVgm(layout));
+        emuStream stream(dir.file("t.vgm"), 44100);
+        for (int chunk = 0; chunk < 4; ++chunk) {
+            sf::SoundStream::Chunk data{};
+            ASSERT_TRUE(stream.onGetData(data));
+            EXPECT_TRUE(AnySound(data.samples, 0, 4000)) << chunk;
+            EXPECT_EQ(AnySound(data.samples, 12000, 16384), layout.loop) << chunk;
+        }
+    }
+}
+
 TEST(EmuStreamTest, TracksPlayInOrderAndTheLastRepeats) {
     // The game's tunes have one track each, so a three-track emulator is put in the place of
     // the one the stream opened.

@@ -29,6 +29,13 @@ std::string Join(const std::vector<T>& items) {
     return out.str();
 }
 
+std::vector<std::string> PackNames() {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < Assets::packfile.Count(); ++i)
+        names.emplace_back(Assets::packfile.At(i).name);
+    return names;
+}
+
 std::string Pointer(const void* p) { return p ? "set" : "null"; }
 
 std::string Env(const char* name) {
@@ -52,7 +59,7 @@ std::map<std::string, std::string> Snapshot() {
     s["Assets sounds"] = std::to_string(Assets::ls_sounds.size());
     s["Assets objects"] = std::to_string(Assets::ls_objects.size());
     s["Assets music stream"] = Pointer(Assets::myEmuStream);
-    s["Assets pack"] = Join(Assets::packfile.nt_names);
+    s["Assets pack"] = Join(PackNames());
     s["Assets switches and volumes"] =
         std::to_string(Assets::music) + " " + std::to_string(Assets::sound) + " " +
         std::to_string(Assets::mvolume) + " " + std::to_string(Assets::svolume) + " " +

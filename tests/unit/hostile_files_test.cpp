@@ -102,7 +102,7 @@ TEST_F(HostileFilesTest, EveryLoaderRefusesWhatIsNotARegularFile) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   "Error opening " + name + " for reading!\n" +
                       "[WARNING] No config.dat. Generating default settings...\n");
-        EXPECT_TRUE(pack.nt_names.empty());
+        EXPECT_EQ(pack.Count(), 0u);
 
         testing::internal::CaptureStderr();
         EXPECT_THROW(emuStream(name, 44100), WinException);

@@ -2,12 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <filesystem>
 
 #include "test_util.h"
 #include "tools/packer/PackWriter.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer's allocator
+#endif
+
 namespace {
+
+// The bytes the process holds on the heap, as the allocator in use counts them.
+size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;  // small blocks and those mapped on their own
+#endif
+}
 
 std::string le32(uint32_t v) {
     std::string s(4, '\0');
@@ -26,6 +42,18 @@ std::string load(MPK2& pack, const TempDir& dir, const std::string& bytes) {
     testing::internal::CaptureStdout();
     pack.LoadMPK(path);
     return testing::internal::GetCapturedStdout();
+}
+
+std::vector<std::string> names(const MPK2& pack) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < pack.Count(); ++i) out.emplace_back(pack.At(i).name);
+    return out;
+}
+
+std::vector<uint32_t> offsets(const MPK2& pack) {
+    std::vector<uint32_t> out;
+    for (std::size_t i = 0; i < pack.Count(); ++i) out.push_back(pack.At(i).offset);
+    return out;
 }
 
 std::string entry(MPK2& pack, const std::string& name) {
@@ -52,9 +80,9 @@ TEST(MPK2Test, PackWriterRoundTrip) {
     pack.LoadMPK(dir.file("round.mpk"));
     const std::string out = testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(pack.nt_names, (std::vector<std::string>{"A", "B", "Level Editing Readme.txt",
+    EXPECT_EQ(names(pack), (std::vector<std::string>{"A", "B", "Level Editing Readme.txt",
                                                        "empty", "b", "B", "bin"}));
-    EXPECT_EQ(pack.nt_offset, (std::vector<uint32_t>{0, 3, 8, 26, 26, 38, 46}));
+    EXPECT_EQ(offsets(pack), (std::vector<uint32_t>{0, 3, 8, 26, 26, 38, 46}));
     EXPECT_EQ(pack.GetLength("A"), 3u);
     EXPECT_EQ(pack.GetLength("B"), 5u);  // the first of two entries named B
     EXPECT_EQ(entry(pack, "B"), "hello");
@@ -89,7 +117,7 @@ TEST(MPK2Test, EmptyArchives) {
         EXPECT_EQ(out,
                   "Tag read: TAG!\nRead all data... 0 entries found...\n"
                   "Total of 0 bytes of data...\n");
-        EXPECT_TRUE(pack.nt_names.empty());
+        EXPECT_EQ(pack.Count(), 0u);
         EXPECT_NE(pack.data, nullptr);
     }
 }
@@ -104,7 +132,7 @@ TEST(MPK2Test, UnusableFilesLeaveTheArchiveEmpty) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Error opening " + dir.file("missing.mpk") + " for reading!\n");
 
-    EXPECT_TRUE(pack.nt_names.empty());
+    EXPECT_EQ(pack.Count(), 0u);
     EXPECT_EQ(pack.GetLength("A"), 0u);
     testing::internal::CaptureStdout();
     EXPECT_EQ(pack.GetDataPtr("A"), nullptr);
@@ -115,7 +143,7 @@ TEST(MPK2Test, ZeroByteEndsAName) {
     TempDir dir;
     MPK2 pack;
     load(pack, dir, "TAG!" + record(std::string("ab\0cd", 5), 2) + le32(0) + "xy");
-    EXPECT_EQ(pack.nt_names, std::vector<std::string>{"ab"});
+    EXPECT_EQ(names(pack), std::vector<std::string>{"ab"});
     EXPECT_EQ(entry(pack, "ab"), "xy");
 }
 
@@ -157,9 +185,7 @@ TEST(MPK2Test, DamagedArchivesKeepOnlyWhatLiesInsideTheFile) {
         const std::string out = load(pack, dir, c.bytes);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_TRUE(out.find(cut) != std::string::npos || out.find(past) != std::string::npos);
-        EXPECT_EQ(pack.nt_names, c.kept);
-        EXPECT_EQ(pack.nt_size.size(), c.kept.size());
-        EXPECT_EQ(pack.nt_offset.size(), c.kept.size());
+        EXPECT_EQ(names(pack), c.kept);
         if (!c.kept.empty() && pack.GetLength("A") == 3) {
             EXPECT_EQ(entry(pack, "A"), "abc");
         }
@@ -171,8 +197,8 @@ TEST(MPK2Test, ASecondLoadReplacesTheFirst) {
     MPK2 pack;
     load(pack, dir, "TAG!" + record("A", 3) + record("B", 2) + le32(0) + "abcde");
     load(pack, dir, "TAG!" + record("C", 1) + le32(0) + "z");
-    EXPECT_EQ(pack.nt_names, std::vector<std::string>{"C"});
-    EXPECT_EQ(pack.nt_offset, std::vector<uint32_t>{0});
+    EXPECT_EQ(names(pack), std::vector<std::string>{"C"});
+    EXPECT_EQ(offsets(pack), std::vector<uint32_t>{0});
     EXPECT_EQ(entry(pack, "C"), "z");
     EXPECT_EQ(pack.GetLength("A"), 0u);
 }
@@ -208,4 +234,33 @@ TEST(MPK2Test, WriteExtractsEntriesIntoAFolder) {
     pack.Write("Design.txt", "sub");
     EXPECT_EQ(ReadFile("sub/Design.txt"), "design");
     EXPECT_EQ(ReadFile("Design.txt"), "design");
+}
+
+// A pack of millions of empty entries once took 1.5 GB of memory for 200 MB of file: each
+// entry's name was a string object and its size and offset sat in vectors grown by
+// doubling. What the directory holds now is bounded by what it takes in the file.
+TEST(MPK2Test, TheDirectoryHoldsNoMoreMemoryThanTwiceItsBytes) {
+    for (size_t nameLength : {1, 24}) {
+        SCOPED_TRACE(nameLength);
+        const size_t count = 100000;
+        const std::string name(nameLength, 'n');
+        std::string bytes = "TAG!";
+        for (size_t i = 0; i < count; ++i) bytes += record(name, 0);
+        bytes += le32(0);
+        TempDir dir;
+        WriteFile(dir.file("many.mpk"), bytes);
+
+        MPK2 pack;
+        testing::internal::CaptureStdout();
+        const size_t before = heapInUse();
+        pack.LoadMPK(dir.file("many.mpk"));
+        const size_t held = heapInUse() - before;
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(pack.Count(), count);
+        const double perEntry = double(held) / count;
+        const double fileBytes = 8 + nameLength;
+        std::cout << nameLength << "-byte names: " << perEntry << " bytes held an entry, "
+                  << fileBytes << " in the file\n";
+        EXPECT_LE(perEntry, 2 * fileBytes);
+    }
 }

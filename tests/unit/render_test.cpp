@@ -883,8 +883,9 @@ TEST_F(ChunkDrawTest, AnEyeFarOffOrNotANumberGivesBoundedWorkAndASaneResult) {
             EXPECT_TRUE(std::includes(all.begin(), all.end(), sight.cells.begin(),
                                       sight.cells.end()));
             if (!std::isfinite(view.eye[0]) || !std::isfinite(view.eye[1]) ||
-                !std::isfinite(view.eye[2]))
+                !std::isfinite(view.eye[2])) {
                 EXPECT_EQ(sight.cells, all);
+            }
             // The player standing there, drawn in its own camera.
             player->x = eye[0] - 0.5f;
             player->y = eye[1] - 2;

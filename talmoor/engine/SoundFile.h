@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The multimedia library's own sound readers trust a file's header (a WAV of a few bits
+// per sample divides by zero inside it), so sound files are decoded by libsndfile, made
+// for hostile input, and only the samples are handed over.
+
+// Ten minutes of 48 kHz stereo: more than any sound effect needs.
+constexpr std::uint64_t kMaxSoundSamples = 600ull * 48000 * 2;
+
+struct DecodedSound {
+    std::vector<std::int16_t> samples;  // interleaved
+    unsigned channels = 0;
+    unsigned rate = 0;  // frames a second
+};
+
+// Decodes the regular file `file`: mono or stereo, 1 to 192 kHz, at most kMaxSoundSamples
+// samples, read as they come (the length a header declares is not believed). Returns an
+// empty text when `sound` holds the sound, else why the file was refused.
+std::string DecodeSoundFile(const std::string& file, DecodedSound& sound);
