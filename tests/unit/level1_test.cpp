@@ -259,8 +259,12 @@ TEST_F(Level1WalkTest, TeachesItsFightsInTurn) {
     for (int f : foes) {
         SCOPED_TRACE("the foe at " + Where(f));
         const int o = map.mapdata[f].o;
-        if (o == kHooded || o == kGarmage) EXPECT_LT(walk[rune[0]], walk[f]);
-        if (o == kGargoyle) EXPECT_LT(walk[vials[0]], walk[f]);
+        if (o == kHooded || o == kGarmage) {
+            EXPECT_LT(walk[rune[0]], walk[f]);
+        }
+        if (o == kGargoyle) {
+            EXPECT_LT(walk[vials[0]], walk[f]);
+        }
         if (f == foes[0]) continue;
         bool near = false;
         const std::vector<int> fromFoe = WalkFrom(map, f, true, true);
