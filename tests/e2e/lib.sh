@@ -25,7 +25,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; for f in "$GAME_DIR"/out.txt "$GAME_DIR"/err.txt; do [ -f "$f" ] && { echo "--- $f"; tail -n 40 "$f"; }; done >&2; exit 1; }
+# The test script's line that led here is named: its helpers fail alike from many places.
+fail() { echo "FAIL: $* (line ${BASH_LINENO[-2]} of $(basename "$0"))" >&2; for f in "$GAME_DIR"/out.txt "$GAME_DIR"/err.txt; do [ -f "$f" ] && { echo "--- $f"; tail -n 40 "$f"; }; done >&2; exit 1; }
 
 # A fresh copy of the data folder: the game writes its settings and logs beside itself.
 fresh_game_dir() {

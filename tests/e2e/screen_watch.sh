@@ -13,7 +13,8 @@ diff_pixels() {
 SCREEN_CHANGE=6000
 
 # Waits until two screenshots half a second apart show the same screen; that screen is
-# left in $WORK/now.png.
+# left in $WORK/now.png. A portal a few cells off never holds still: its column turns every
+# frame, and a turn changes more of the screen than SCREEN_CHANGE.
 wait_screen_still() {
   local end=$((SECONDS + 30))
   grab still_a

@@ -52,7 +52,9 @@ wait_game_exit 30
 # ---- Flask, staff and bolt ----
 
 # The player stands in the middle of a long room looking east; behind it lie a magic flask
-# and the Rune of Ice. The exit is only there because a level needs a way on.
+# and the Rune of Ice. The exit is only there because a level needs a way on: it lies in a
+# pocket beside the west end, out of sight, since its portal turns every frame and a screen
+# with a near portal in it never holds still.
 cat >"$WORK/things.txt" <<'LEVEL'
 name Things Room
 legend
@@ -64,12 +66,13 @@ grid
 #............#
 #............#
 #............#
+#.############
 ##############
 end
 start 5 2 heading=174
 item 4 2 magic-flask
 item 3 2 rune-of-ice
-exit 12 1 0
+exit 1 4 0
 LEVEL
 fresh_game_dir
 first_level "$WORK/things.txt"
