@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-// Moves the process into a private working folder where the game's logs ("Exception.log",
-// "game.log") lead nowhere, with no display and the silent audio back end: the loaders
-// report every refusal, and millions of inputs must not fill a disk or open windows.
+// Moves the process into a private working folder, with no display and the silent audio
+// back end: millions of inputs must not fill a disk or open windows.
 void FuzzSetUp();
 
 // Writes one input to the file `name` of the working folder (the loaders read files by
-// name) and returns its name.
+// name) and returns its name. The game's logs ("Exception.log", "game.log"), where the
+// loaders report every refusal, are emptied for each input.
 std::string FuzzInputFile(const uint8_t* data, std::size_t size, const char* name = "input");
