@@ -8,7 +8,7 @@
 
 namespace fs = std::filesystem;
 
-void FuzzSetUp() {
+void FuzzSetUp(bool display) {
     static bool done = false;
     if (done) return;
     done = true;
@@ -23,7 +23,7 @@ void FuzzSetUp() {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     });
-    unsetenv("DISPLAY");
+    if (!display) unsetenv("DISPLAY");
     setenv("ALSOFT_DRIVERS", "null", 1);
 }
 
