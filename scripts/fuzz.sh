@@ -46,12 +46,16 @@ with_display() {
 
 out="$build/fuzz"
 run_one() {
-  local name=$1 work="$out/work/$1" findings="$out/findings/$1" seeds=()
+  local name=$1 work="$out/work/$1" findings="$out/findings/$1" seeds=() limit=10
+  # An input of the game target is some 60 frames drawn by the software renderer, which a
+  # busy machine can slow to several seconds.
+  [ "$name" = game ] && limit=60
   mkdir -p "$work" "$findings"
   for d in "$root/tests/fuzz/corpus/$name" "$out/seeds/$name"; do [ -d "$d" ] && seeds+=("$d"); done
   # Sanitizer reports reach the log although the target's own output is closed.
   ASAN_OPTIONS=detect_leaks=1 with_display "$build/fuzz/fuzz_$name" "$work" "${seeds[@]}" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -close_fd_mask=3 \
+    -max_total_time="$seconds" -timeout=$limit -report_slow_units=$limit -rss_limit_mb=1024 \
+    -close_fd_mask=3 \
     -print_final_stats=1 -artifact_prefix="$findings/" >"$out/$name.log" 2>&1 || true
 }
 
