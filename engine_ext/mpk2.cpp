@@ -153,9 +153,10 @@ void MPK2::Write(const std::string& name, const std::string& folder) {
         return;
     }
     const std::string path = folder + "/" + name;
-    FilePtr out(std::fopen(path.c_str(), "wb"));
+    std::string why;
+    FilePtr out = OpenFileForWriting(path, WriteMode::Replace, why);
     if (!out) {
-        std::printf("Couldn't write %s!\n", name.c_str());
+        std::printf("Couldn't write %s! Reason: %s\n", name.c_str(), why.c_str());
         return;
     }
     std::fwrite(GetDataPtr(name), 1, GetLength(name), out.get());

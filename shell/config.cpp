@@ -70,12 +70,15 @@ void t_Config::Load(const char* path) {
 }
 
 void t_Config::Write(const char* path) {
-    FILE* file = std::fopen(path, "w");
-    if (!file) {
+    std::string why;
+    FilePtr out = OpenFileForWriting(path, WriteMode::Replace, why);
+    if (!out) {
         std::printf("[ERROR] Config not saved!\n");
         std::printf("        Could not open 'config.dat' for writing!\n");
+        std::printf("        Reason: %s\n", why.c_str());
         return;
     }
+    FILE* file = out.get();
     std::fprintf(file, "# Vardrun Config File\n");
     std::fprintf(file, "# -----------------\n\n");
     std::fprintf(file, "# Uncomment the next line for fullscreen\n");
@@ -95,5 +98,4 @@ void t_Config::Write(const char* path) {
     std::fprintf(file, "# Sooner or later I'll add in support for my MPK format (Packed files)\n");
     std::fprintf(file, "AssetPack %s\n\n", pack_assets.c_str());
     std::fprintf(file, "# End of config ---\n");
-    std::fclose(file);
 }

@@ -112,18 +112,19 @@ int32_t SaveReader::Count() {
 
 WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes,
                         std::string& why) {
+    // Made afresh, so that nothing planted under its name (a link to a file elsewhere, a
+    // pipe) is written through; a stale one from an earlier failure goes first.
     const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        why = std::strerror(errno);
-        return WriteResult::CannotOpen;
-    }
+    unlink(temp.c_str());
+    FilePtr out = OpenFileForWriting(temp, WriteMode::Create, why);
+    if (!out) return WriteResult::CannotOpen;
+    FILE* f = out.get();
     // A full disk shows in the write, the flush or the sync; the old file is untouched
     // until the rename.
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
               std::fflush(f) == 0 && fsync(fileno(f)) == 0;
     if (!ok) why = std::strerror(errno);
-    if (std::fclose(f) != 0 && ok) {
+    if (std::fclose(out.release()) != 0 && ok) {
         ok = false;
         why = std::strerror(errno);
     }
@@ -132,7 +133,7 @@ WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char
         why = std::strerror(errno);
     }
     if (!ok) {
-        std::remove(temp.c_str());
+        unlink(temp.c_str());
         return WriteResult::CannotWrite;
     }
     return WriteResult::Written;

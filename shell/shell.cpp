@@ -28,7 +28,7 @@
 int current_map_index = 0;
 bool stateMainMenu = true;
 bool stateGameMenu = false;
-std::ofstream lout;
+FilePtr lout;
 Tileset* g_tset = nullptr;
 std::vector<Door_Split*> list_doors;
 
@@ -47,7 +47,9 @@ void CopySettingsToAssets() {
 
 void StartUp(ShellState& s) {
     GameLog::Initialize();
-    lout.open("log.txt");
+    std::string why;
+    lout = OpenFileForWriting("log.txt", WriteMode::Replace, why);
+    if (!lout) std::printf("[WARNING] Not writing log.txt: %s\n", why.c_str());
     stateMainMenu = true;
     stateGameMenu = false;
     current_map_index = 0;
@@ -197,8 +199,7 @@ void ShutDown(ShellState& s) {
     delete g_tinvent;
     g_tinvent = nullptr;
     global_config.Write();
-    lout.flush();
-    lout.close();
+    lout.reset();
     delete s.spr_hud;
     delete s.player;
 }

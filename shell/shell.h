@@ -1,9 +1,9 @@
 #pragma once
 #include <array>
-#include <fstream>
 #include <vector>
 
 #include "shell/credits.h"
+#include "talmoor/FilePtr.h"
 
 class Door_Split;
 class Engine;
@@ -46,7 +46,7 @@ struct ShellState {
 extern int current_map_index;
 extern bool stateMainMenu;
 extern bool stateGameMenu;
-extern std::ofstream lout;
+extern FilePtr lout;  // "log.txt", created empty at start-up and never written
 extern Tileset* g_tset;  // a tileset over "terrain" that nothing draws with
 // The doors of the current level, both kinds; owned. Filled by the level builder and the
 // save loader.

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "talmoor/FilePtr.h"
 #include "talmoor/Object.h"
 
 namespace {
@@ -34,18 +35,26 @@ void Exception::ThrowFresh(const std::string& message) {
 }
 
 void Exception::Log(const Object* source, const std::string& message) {
-    FILE* f = std::fopen(kExceptionLog, "a");
-    if (!f) return;  // the report already reached standard error
-    std::fprintf(f, "%s\nMessage: %s\n----\n", reportHead(source).c_str(), message.c_str());
-    std::fclose(f);
+    std::string why;
+    FilePtr f = OpenFileForWriting(kExceptionLog, WriteMode::Append, why);
+    if (!f) {
+        // The report itself has reached standard error already.
+        std::cerr << "Not writing " << kExceptionLog << ": " << why << std::endl;
+        return;
+    }
+    std::fprintf(f.get(), "%s\nMessage: %s\n----\n", reportHead(source).c_str(),
+                 message.c_str());
 }
 
 void GameLog::Initialize() {
-    FILE* f = std::fopen(kGameLog, "w");
-    if (!f) return;
-    std::fputs("VARDRUN LOG:\n", f);
-    std::fflush(f);
-    std::fclose(f);
+    std::string why;
+    FilePtr f = OpenFileForWriting(kGameLog, WriteMode::Replace, why);
+    if (!f) {
+        // Said once here; the entries of the run are then dropped without a word.
+        std::printf("[WARNING] Not writing %s: %s\n", kGameLog, why.c_str());
+        return;
+    }
+    std::fputs("VARDRUN LOG:\n", f.get());
 }
 
 std::string GameLog::FormatEntry(const std::string& type, const std::string& line, int hour,
@@ -58,10 +67,9 @@ void GameLog::Write(const std::string& type, const std::string& line) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    FILE* f = std::fopen(kGameLog, "a");
+    std::string why;
+    FilePtr f = OpenFileForWriting(kGameLog, WriteMode::Append, why);
     if (!f) return;
     std::string entry = FormatEntry(type, line, local.tm_hour, local.tm_min, local.tm_sec);
-    std::fprintf(f, "%s\n", entry.c_str());
-    std::fflush(f);
-    std::fclose(f);
+    std::fprintf(f.get(), "%s\n", entry.c_str());
 }

@@ -4,20 +4,53 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FilePtr OpenRegularFile(const std::string& path, const char* mode) {
-    // Opened without blocking and checked on the open file, so a pipe put in the file's
-    // place between a check and the open cannot stall us either.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+const char* const kNotRegular = "it is not a regular file";
+
+// Opens without blocking and checks the open file, so that a pipe put in the file's place
+// between a check and the open cannot stall us either. Returns null, with the reason in
+// `why`, unless the file is a regular one.
+FilePtr OpenChecked(const std::string& path, int flags, const char* mode, std::string& why) {
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // A pipe that nobody reads refuses a writer that will not wait; a folder refuses
+        // any writer; a link refuses O_NOFOLLOW.
+        if (errno == ENXIO || errno == EISDIR)
+            why = kNotRegular;
+        else if (errno == ELOOP && (flags & O_NOFOLLOW))
+            why = "it is a symbolic link";
+        else
+            why = std::strerror(errno);
+        return nullptr;
+    }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = kNotRegular;
+        close(fd);
+        return nullptr;
+    }
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        why = std::strerror(errno);
         close(fd);
         return nullptr;
     }
     FILE* f = fdopen(fd, mode);
-    if (!f) close(fd);
+    if (!f) {
+        why = std::strerror(errno);
+        close(fd);
+    }
     return FilePtr(f);
+}
+
+}  // namespace
+
+FilePtr OpenRegularFile(const std::string& path, const char* mode) {
+    std::string ignored;
+    return OpenChecked(path, O_RDONLY, mode, ignored);
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -30,7 +63,7 @@ std::string ReadRegularFile(const std::string& path, std::size_t maxBytes,
     bytes.clear();
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return "it cannot be opened";
-    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (!S_ISREG(st.st_mode)) return kNotRegular;
     FilePtr file = OpenRegularFile(path);
     if (!file) return "it cannot be opened";
     // The size is taken from the open file, and the read stops there whatever it says.
@@ -41,4 +74,21 @@ std::string ReadRegularFile(const std::string& path, std::size_t maxBytes,
     bytes.resize(static_cast<std::size_t>(st.st_size));
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
     return "";
+}
+
+FilePtr OpenFileForWriting(const std::string& path, WriteMode mode, std::string& why) {
+    // O_TRUNC empties only what the check then finds regular: a pipe or a device ignores it.
+    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW;
+    switch (mode) {
+        case WriteMode::Replace:
+            flags |= O_TRUNC;
+            break;
+        case WriteMode::Append:
+            flags |= O_APPEND;
+            break;
+        case WriteMode::Create:
+            flags |= O_EXCL;
+            break;
+    }
+    return OpenChecked(path, flags, mode == WriteMode::Append ? "a" : "w", why);
 }

@@ -11,8 +11,9 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-// The game's readers open only regular files: a folder, a device or a pipe named where a
-// file belongs would make a reader or a library under it spin, block or read for ever.
+// The game reads and writes only regular files: a folder, a device or a pipe named where a
+// file belongs would make a reader or a library under it spin, block or read for ever, and a
+// writer block for ever.
 
 // Opens `path` for reading ("r" or "rb") when it is a regular file; null otherwise, also
 // when it cannot be opened. Never blocks on a pipe.
@@ -25,3 +26,16 @@ bool IsRegularFile(const std::string& path);
 // Returns an empty text on success, else why the file was not read.
 std::string ReadRegularFile(const std::string& path, std::size_t maxBytes,
                             std::vector<unsigned char>& bytes);
+
+// How a writer takes its file.
+enum class WriteMode {
+    Replace,  // emptied, or made when missing
+    Append,   // written on at its end, or made when missing
+    Create,   // made afresh: refused when anything has the name
+};
+
+// Opens `path` for writing. Never blocks on a pipe, and never writes through a symbolic
+// link named `path` (a link planted there would have the game write over the file it
+// points to): a link, a folder, a pipe or a device there is left as it is. Returns null and
+// says why in `why` when the file is not opened.
+FilePtr OpenFileForWriting(const std::string& path, WriteMode mode, std::string& why);

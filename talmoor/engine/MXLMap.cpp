@@ -1,5 +1,6 @@
 #include "talmoor/engine/MXLMap.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -103,7 +104,7 @@ void MXLMap::Load(const std::string& filename) {
         _TSTile& c = mapdata[i];
         c.t = ReadWord(fp);
         c.l = ReadWord(fp);
-        c.e = ReadWord(fp);
+        c.e = std::clamp(ReadWord(fp), -MaxElevation, MaxElevation);
         c.o = ReadWord(fp);
         c.hi = ReadWord(fp);
         c.lo = ReadWord(fp);

@@ -52,6 +52,10 @@ class MXLMap : public Object {
 
     // Largest width or height a map file may give.
     static const int32_t MaxSide = 4096;
+    // A cell's elevation is held within this many units either way of 0 when it is loaded:
+    // far beyond any level (floors lie from -32 to 32), and far enough from the limits of
+    // an int that the heights worked out from it (e - 32 and the like) cannot overflow.
+    static constexpr int32_t MaxElevation = 100000;
 
     MXLMap() = default;
     MXLMap(const MXLMap&) = delete;

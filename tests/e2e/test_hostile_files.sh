@@ -2,8 +2,11 @@
 # Hostile files in the game's folder: an asset list naming a folder, a pipe and a device as
 # sounds, a picture that declares 16384 by 16384 pixels, the 20-byte WAV that divided by
 # zero in the sound library and the 71-byte PNG that made the image library loop for ever
-# starts all the same, within bounded memory, with a report of each refusal; a missing first level ends the game with
-# its report and status 1, not an abort, and leaves the settings file as it was.
+# starts all the same, within bounded memory, with a report of each refusal; pipes that
+# nobody reads where the game writes its logs and settings are left alone with a report,
+# and the game starts and ends as ever; a missing first level ends the game with its
+# report and status 1, not an abort, and leaves the settings file as it was, also when the
+# report's log is a pipe.
 source "$E2E_LIB"
 source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
 
@@ -48,6 +51,26 @@ close_window
 wait_game_exit 30
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS after close"
 
+# Pipes that nobody reads in place of the logs and the settings: a write would block for
+# ever, at start-up or after the window has closed.
+fresh_game_dir
+for name in game.log log.txt config.dat; do rm -f "$GAME_DIR/$name"; mkfifo "$GAME_DIR/$name"; done
+start_game
+wait_until 60 grep -q '^\[SYSTEM\] Game started\.$' "$GAME_DIR/out.txt" || fail "start-up did not finish"
+for name in game.log log.txt; do
+  grep -qxF "[WARNING] Not writing $name: it is not a regular file" "$GAME_DIR/out.txt" ||
+    fail "no report for the pipe $name"
+done
+wait_intro
+close_window
+wait_game_exit 30
+[ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS after close"
+grep -A2 -xF '[ERROR] Config not saved!' "$GAME_DIR/out.txt" |
+  grep -qxF '        Reason: it is not a regular file' || fail "no report for the pipe config.dat"
+for name in game.log log.txt config.dat; do
+  [ -p "$GAME_DIR/$name" ] || fail "$name is a pipe no more"
+done
+
 # The first level's map file is missing.
 fresh_game_dir
 first=$(awk '$1 == "map" { print $2; exit }' "$GAME_DIR/medres.txt")
@@ -60,4 +83,14 @@ grep -q "terminate called" "$GAME_DIR/err.txt" && fail "the game aborted"
 grep -qF "Message: Unable to load '$first'..." "$GAME_DIR/err.txt" || fail "no report on standard error"
 grep -qF "Message: Unable to load '$first'..." "$GAME_DIR/Exception.log" || fail "no report in Exception.log"
 grep -q '^# written by the test$' "$GAME_DIR/config.dat" || fail "config.dat was rewritten"
+
+# The same with a pipe that nobody reads for the report's log.
+rm "$GAME_DIR/Exception.log"
+mkfifo "$GAME_DIR/Exception.log"
+start_game
+wait_game_exit 60
+[ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS for a missing level, Exception.log a pipe"
+grep -qF "Message: Unable to load '$first'..." "$GAME_DIR/err.txt" || fail "no report on standard error"
+grep -qxF "Not writing Exception.log: it is not a regular file" "$GAME_DIR/err.txt" ||
+  fail "no word on the pipe Exception.log"
 echo PASS

@@ -8,7 +8,7 @@
 
 namespace fs = std::filesystem;
 
-void FuzzSetUp() {
+void FuzzSetUp(bool display) {
     static bool done = false;
     if (done) return;
     done = true;
@@ -23,12 +23,13 @@ void FuzzSetUp() {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     });
-    for (const char* log : {"Exception.log", "game.log"}) fs::create_symlink("/dev/null", log);
-    unsetenv("DISPLAY");
+    if (!display) unsetenv("DISPLAY");
     setenv("ALSOFT_DRIVERS", "null", 1);
 }
 
 std::string FuzzInputFile(const uint8_t* data, std::size_t size, const char* name) {
+    // The logs of the last input go, so that millions of inputs cannot fill a disk.
+    for (const char* log : {"Exception.log", "game.log"}) std::remove(log);
     FILE* f = std::fopen(name, "wb");
     if (!f) std::abort();
     if (size) std::fwrite(data, 1, size, f);

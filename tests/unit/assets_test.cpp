@@ -7,7 +7,9 @@
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Sleep.hpp>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -459,8 +461,9 @@ TEST_F(AssetsTest, UnlockBonusFilesReportsWhenStuffCannotBeMade) {
     testing::internal::CaptureStdout();
     Assets::UnlockBonusFiles();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Developers Notes.txt not found in PAK!\nCouldn't write Design.txt!\n"
-              "Level Editing Readme.txt not found in PAK!\n");
+              "Developers Notes.txt not found in PAK!\nCouldn't write Design.txt! Reason: " +
+                  std::string(std::strerror(ENOTDIR)) + "\n" +
+                  "Level Editing Readme.txt not found in PAK!\n");
     EXPECT_EQ(ReadFile("stuff"), "a file, not a folder");
     EXPECT_FALSE(fs::exists("Design.txt"));
 }

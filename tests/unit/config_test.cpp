@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -195,14 +197,17 @@ TEST_F(ConfigTest, WriteThenLoadGivesBackEveryStoredField) {
 
 TEST_F(ConfigTest, UnwritableFileReportsAndWritesNothing) {
     fs::create_directory(file);  // a folder where the file should be
-    const std::string paths[] = {file, (dir / "missing" / "config.dat").string()};
-    for (const std::string& path : paths) {
+    const std::pair<std::string, std::string> paths[] = {
+        {file, "it is not a regular file"},
+        {(dir / "missing" / "config.dat").string(), std::strerror(ENOENT)}};
+    for (const auto& [path, why] : paths) {
         SCOPED_TRACE(path);
         t_Config cfg;
         ::testing::internal::CaptureStdout();
         cfg.Write(path.c_str());
         EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-                  "[ERROR] Config not saved!\n        Could not open 'config.dat' for writing!\n");
+                  "[ERROR] Config not saved!\n        Could not open 'config.dat' for writing!\n"
+                  "        Reason: " + why + "\n");
     }
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_TRUE(fs::is_empty(file));

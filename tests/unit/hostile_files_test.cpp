@@ -1,11 +1,17 @@
 // Files named where the game expects its data that are no regular files (a folder, a pipe,
 // a device) or that lie about their size: every reader refuses them as it refuses an
-// unreadable file, and none of them hangs, blocks or allocates by the lie.
+// unreadable file, and none of them hangs, blocks or allocates by the lie. Where the game
+// writes, a link, a pipe, a folder or a device is left alone and the write refused.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <SFML/Audio/SoundBuffer.hpp>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "audio_fixtures.h"
 #include "engine_ext/AudioDevice.h"
@@ -15,10 +21,12 @@
 #include "shell/config.h"
 #include "talmoor/Exception.h"
 #include "talmoor/FilePtr.h"
+#include "talmoor/Object.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Image.h"
 #include "talmoor/engine/MXLMap.h"
 #include "test_util.h"
+#include "tools/packer/PackWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -137,4 +145,142 @@ TEST_F(HostileFilesTest, SoundThatClaimsGigabytesHoldsWhatItCarries) {
     Assets::AddSound("liar.wav");
     ASSERT_EQ(Assets::ls_sbuffers.size(), 1u);
     EXPECT_EQ(Assets::ls_sbuffers[0]->getSampleCount(), 500u);
+}
+
+// ---- Where the game writes ----
+
+namespace {
+
+// The kind of what stands at a name, without following a link.
+std::string KindAt(const std::string& name) {
+    struct stat st;
+    if (lstat(name.c_str(), &st) != 0) return "nothing";
+    if (S_ISLNK(st.st_mode)) return "link";
+    if (S_ISFIFO(st.st_mode)) return "pipe";
+    if (S_ISDIR(st.st_mode)) return "folder";
+    if (S_ISREG(st.st_mode)) return "file";
+    return "other";
+}
+
+}  // namespace
+
+// A missing file is made and a regular one taken as the mode says. Anything else stands
+// as it was and is refused with the reason: a link (to a file elsewhere, which stays
+// unchanged), a pipe whether someone reads it or not, a folder and a device.
+TEST_F(HostileFilesTest, WritersTakeOnlyRegularFilesAndNeverFollowALink) {
+    TempDir elsewhere;
+    const std::string outside = elsewhere.file("outside.txt");
+    WriteFile(outside, "outside");
+    fs::create_symlink(outside, "link");
+    ASSERT_EQ(mkfifo("read pipe", 0600), 0);
+    const int reader = open("read pipe", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (const char* name : {"replaced", "appended", "created"}) WriteFile(name, "old");
+
+    const std::string notRegular = "it is not a regular file", taken = std::strerror(EEXIST);
+    struct Case {
+        std::string name;
+        WriteMode mode;
+        std::string why;    // empty when opened
+        std::string after;  // what a regular file there holds afterwards
+    };
+    std::vector<Case> cases = {
+        {"made by replace", WriteMode::Replace, "", "new"},
+        {"made by append", WriteMode::Append, "", "new"},
+        {"made by create", WriteMode::Create, "", "new"},
+        {"replaced", WriteMode::Replace, "", "new"},
+        {"appended", WriteMode::Append, "", "oldnew"},
+        {"created", WriteMode::Create, taken, "old"},
+    };
+    for (WriteMode mode : {WriteMode::Replace, WriteMode::Append, WriteMode::Create})
+        for (const std::string name : {"link", "pipe", "read pipe", "folder", "/dev/null"})
+            cases.push_back({name, mode,
+                             mode == WriteMode::Create ? taken
+                             : name == "link"          ? "it is a symbolic link"
+                                                       : notRegular,
+                             ""});
+
+    for (const Case& c : cases) {
+        const std::string what = c.name + " in mode " + std::to_string(int(c.mode));
+        SCOPED_TRACE(what);
+        const std::string kind = KindAt(c.name);
+        std::string why;
+        {
+            ScopedDeadline deadline(5, what.c_str());
+            FilePtr f = OpenFileForWriting(c.name, c.mode, why);
+            EXPECT_EQ(f != nullptr, c.why.empty());
+            if (f) std::fputs("new", f.get());
+        }
+        EXPECT_EQ(why, c.why);
+        if (c.why.empty() || kind == "file") {
+            EXPECT_EQ(KindAt(c.name), "file");
+            EXPECT_EQ(ReadFile(c.name), c.after);
+        } else if (c.name[0] != '/') {
+            EXPECT_EQ(KindAt(c.name), kind);
+        }
+    }
+    EXPECT_EQ(ReadFile(outside), "outside");
+    EXPECT_TRUE(fs::is_empty("folder"));
+    char byte;
+    EXPECT_LE(read(reader, &byte, 1), 0);  // nothing reached the pipe's reader
+    close(reader);
+}
+
+// Each file the game writes with something planted in its place: a pipe that nobody reads
+// or a link to a file elsewhere. The writer says why it does not write and goes on.
+TEST_F(HostileFilesTest, EveryWriterRefusesWhatIsNotARegularFileAndGoesOn) {
+    TempDir elsewhere;
+    const std::string outside = elsewhere.file("outside.txt");
+    WriteFile(outside, "outside");
+    ASSERT_EQ(WritePack("game.mpk", {{"Design.txt", "design"}}), "");
+    MPK2 pack;
+    testing::internal::CaptureStdout();
+    pack.LoadMPK("game.mpk");
+    testing::internal::GetCapturedStdout();
+    fs::create_directory("stuff");
+    Object source;
+
+    struct Writer {
+        std::string file;
+        std::function<void()> write;
+        std::string report;  // followed by the reason
+    };
+    const Writer writers[] = {
+        {"game.log",
+         [] {
+             GameLog::Initialize();
+             GameLog::Write("ASSETS", "an entry");
+         },
+         "[WARNING] Not writing game.log: "},
+        {"Exception.log", [&] { Exception(&source, "a report"); },
+         "Message: a report\nNot writing Exception.log: "},
+        {"config.dat", [] { t_Config().Write(); },
+         "[ERROR] Config not saved!\n        Could not open 'config.dat' for writing!\n"
+         "        Reason: "},
+        {"stuff/Design.txt", [&] { pack.Write("Design.txt", "stuff"); },
+         "Couldn't write Design.txt! Reason: "},
+    };
+    for (const Writer& w : writers)
+        for (const std::string kind : {"pipe", "link"}) {
+            const std::string what = kind + " as " + w.file;
+            SCOPED_TRACE(what);
+            if (kind == "pipe")
+                ASSERT_EQ(mkfifo(w.file.c_str(), 0600), 0);
+            else
+                fs::create_symlink(outside, w.file);
+            {
+                ScopedDeadline deadline(5, what.c_str());
+                testing::internal::CaptureStdout();
+                testing::internal::CaptureStderr();
+                w.write();
+            }
+            const std::string said =
+                testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+            const std::string why =
+                kind == "pipe" ? "it is not a regular file" : "it is a symbolic link";
+            EXPECT_NE(said.find(w.report + why + "\n"), std::string::npos) << said;
+            EXPECT_EQ(KindAt(w.file), kind);
+            fs::remove(w.file);
+        }
+    EXPECT_EQ(ReadFile(outside), "outside");
 }

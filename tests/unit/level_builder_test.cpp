@@ -2,11 +2,15 @@
 // fade), the player start and the restart after death.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "game/door_split.h"
 #include "game/player.h"
 #include "game/projectiles.h"
+#include "enemy_fixture.h"
 #include "play_fixture.h"
 #include "shell/level_builder.h"
 #include "shell/shell.h"
@@ -268,6 +272,71 @@ TEST_F(LevelBuilderTest, ANewGameMeetsTheNewLevelFromItsStartNotFromTheOldPositi
     EXPECT_FLOAT_EQ(player.ry, 180);
     player.Simulate(map);
     EXPECT_GT(player.hp, 0);
+}
+
+// Cells of the most extreme heights a map file can give, every kind of thing built on them,
+// and the player walking, turning, swinging, casting and opening doors over them among the
+// enemies for a while: in the sanitizer build an overflow of the height arithmetic (the
+// floor at e - 32, doors at e - 29, runes at e - 31) ends the test.
+TEST(ExtremeHeightsTest, AreBuiltAndWalkedOverAmongEveryKindOfThing) {
+    EnemyImages images;
+    ScopedWorld world;
+    ScopedEnemyList enemies;
+    ScopedEngine engine;
+    ScriptedInput input;
+    tPlayer player;
+    TempDir dir;
+    MXLMap map;
+    ShellState s;
+    s.map = &map;
+    s.player = &player;
+
+    GridMap level({"############", "#..........#", "#..........#", "#..........#",
+                   "############"});
+    const int32_t heights[] = {INT32_MIN, INT32_MAX, -100001, 100001, 0, 64};
+    for (size_t i = 0; i < level.cells.size(); ++i) level.cells[i].e = heights[i % 6];
+    // The start, the seven kinds of enemy (the aberrant drops the key), the flasks, vials,
+    // boosts, runes and the key; the four kinds of door, a teleporter, music and sound.
+    const int32_t codes[] = {0, 2, 1, 10, 17, 18, 19, 20, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14,
+                             15, 16};
+    for (int i = 0; i < int(std::size(codes)); ++i) level.at(1 + i % 10, 1 + i / 10).o = codes[i];
+    level.at(5, 1).lo = 1;
+    const int32_t doors[] = {5, 6, 7, 8};
+    for (int i = 0; i < 4; ++i) level.at(3 + 2 * i, 3).hi = doors[i];
+    level.at(2, 2).hi = 100;
+    level.at(4, 2).hi = 101;
+    level.at(9, 2).col = 11;  // to column 1 of row 3
+    level.at(9, 2).hi = 3;
+    level.at(9, 2).lo = 1;
+    level.LoadInto(map, dir, "heights.map");
+
+    testing::internal::CaptureStdout();
+    BuildLevel(s);
+    EXPECT_EQ(g_ecount, 7);
+    EXPECT_EQ(list_doors.size(), 4u);
+    EXPECT_EQ(g_tpickups->ls_p.size(), 13u);
+
+    player.st_maxhp = player.hp = 1000000;
+    for (int frame = 0; frame < 1200; ++frame) {
+        input.mouse = {320 + (frame / 200 % 2 ? -9 : 7), 240 + (frame % 90 < 45 ? 1 : -1)};
+        input.keys = {sf::Keyboard::W};
+        if (frame % 300 < 150) input.keys.insert(sf::Keyboard::D);
+        if (frame % 40 < 20) input.keys.insert(sf::Keyboard::Space);
+        const sf::Keyboard::Key weapons[] = {sf::Keyboard::Num1, sf::Keyboard::Num2,
+                                             sf::Keyboard::Num3};
+        if (frame % 200 == 0) input.keys.insert(weapons[frame / 200 % 3]);
+        if (frame % 100 == 50) input.keys.insert(sf::Keyboard::E);
+        input.leftButton = frame % 30 < 10;
+        player.Simulate(map);
+        UpdateEnemies(player, map);
+        for (Door_Split* door : list_doors) door->Update(map, player);
+        g_tprojectiles->Update(map, MXVector(player.x, player.y, player.z));
+        g_tpickups->Update(map);
+    }
+    testing::internal::GetCapturedStdout();
+    const float reach = MXLMap::MaxElevation + 100.0f;
+    EXPECT_LE(std::fabs(player.y), reach);
+    for (int i = 0; i < g_ecount; ++i) EXPECT_LE(std::fabs(g_elist[i]->pos.y), reach);
 }
 
 }  // namespace

@@ -223,7 +223,8 @@ TEST(MPK2Test, WriteExtractsEntriesIntoAFolder) {
     pack.Write("nothere.txt");
     pack.Write("adir");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "nothere.txt not found in PAK!\nCouldn't write adir!\n");
+              "nothere.txt not found in PAK!\nCouldn't write adir! Reason: it is not a regular "
+              "file\n");
     EXPECT_EQ(ReadFile("Design.txt"), "design");
     EXPECT_TRUE(std::filesystem::exists("empty.txt"));
     EXPECT_EQ(std::filesystem::file_size("empty.txt"), 0u);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics/Image.hpp>
+#include <cstdint>
+#include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -111,6 +114,33 @@ TEST_F(MXLMapTest, LoadsCellsLightsAndSizeForAnyLabel) {
         EXPECT_EQ(c.col, 5);
         EXPECT_EQ(map.GetCode(1, 1), 1);
         EXPECT_TRUE(map.effectors.empty());
+    }
+}
+
+// Elevations are held within 100000 either way, so that the heights worked out from them
+// cannot overflow; every level's and every value near them is loaded as it stands, and the
+// other fields of a cell are not held at all.
+TEST_F(MXLMapTest, ElevationsAreHeldFarBeyondAnyLevel) {
+    const std::pair<int32_t, int32_t> cases[] = {
+        {INT32_MIN, -100000}, {-100001, -100000}, {-100000, -100000}, {-1, -1},   {0, 0},
+        {32, 32},             {64, 64},           {100000, 100000},   {100001, 100000},
+        {INT32_MAX, 100000},
+    };
+    MapBytes m = grid(int32_t(std::size(cases)), 1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        m.cells[i] = {INT32_MIN, INT32_MAX, cases[i].first, INT32_MIN, INT32_MAX, INT32_MIN,
+                      INT32_MAX};
+    map.Load(write("heights.map", m));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        const _TSTile& c = map.mapdata[i];
+        EXPECT_EQ(c.e, cases[i].second);
+        EXPECT_EQ(c.t, INT32_MIN);
+        EXPECT_EQ(c.l, INT32_MAX);
+        EXPECT_EQ(c.o, INT32_MIN);
+        EXPECT_EQ(c.hi, INT32_MAX);
+        EXPECT_EQ(c.lo, INT32_MIN);
+        EXPECT_EQ(c.col, INT32_MAX);
     }
 }
 

@@ -1,10 +1,9 @@
 #pragma once
-// Shared pieces of the play tests: scripted input, tiny maps written as map files, and the
+// Shared pieces of the play tests: tiny maps written as map files, and the
 // images a player needs registered.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,31 +19,6 @@
 #include "talmoor/engine/MXLMap.h"
 #include "talmoor/engine/Sprite.h"
 #include "test_util.h"
-
-// Keys and mouse as a test sets them; installed for the lifetime of the object.
-class ScriptedInput : public InputSource {
-public:
-    std::set<sf::Keyboard::Key> keys;
-    sf::Vector2i mouse{320, 240};
-    bool leftButton = false;
-    int recentres = 0;
-
-    ScriptedInput() : previous_(SetInputSource(this)) {}
-    ~ScriptedInput() override { SetInputSource(previous_); }
-
-    bool KeyDown(sf::Keyboard::Key k) override { return keys.count(k) > 0; }
-    bool ButtonDown(sf::Mouse::Button b) override {
-        return b == sf::Mouse::Left && leftButton;
-    }
-    sf::Vector2i MousePosition() override { return mouse; }
-    void SetMousePosition(sf::Vector2i p) override {
-        mouse = p;
-        ++recentres;
-    }
-
-private:
-    InputSource* previous_;
-};
 
 // Removes the image registered under `ident`, if any.
 inline void RemoveImage(const std::string& ident) {

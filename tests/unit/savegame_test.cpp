@@ -2,7 +2,9 @@
 // layout, the round trip, and damaged or hostile files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -376,6 +378,49 @@ TEST_F(SaveGameTest, AFailedSaveIsReportedAndKeepsTheOldSave) {
                   .find("Message: [IO ERROR] Couldn't open save.dat for writing. Ignoring "
                         "request to save game"),
               std::string::npos);
+}
+
+// Whatever stands as save.dat.tmp, left by a save that failed or planted there, is put
+// aside, never written through: a link to a file elsewhere (or to none yet, which would be
+// made there), a pipe with or without a reader. The game is saved all the same.
+TEST_F(SaveGameTest, TheTemporaryFileIsMadeAfresh) {
+    TempDir elsewhere;
+    const std::string outside = elsewhere.file("outside.dat");
+    WriteFile(outside, "outside");
+    int reader = -1;
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a stale file", [] { WriteFile("save.dat.tmp", "half a save"); }},
+        {"a link to a file elsewhere", [&] { fs::create_symlink(outside, "save.dat.tmp"); }},
+        {"a link to a file not there yet",
+         [&] { fs::create_symlink(elsewhere.file("new.dat"), "save.dat.tmp"); }},
+        {"a pipe", [] { ASSERT_EQ(mkfifo("save.dat.tmp", 0600), 0); }},
+        {"a pipe with a reader",
+         [&] {
+             ASSERT_EQ(mkfifo("save.dat.tmp", 0600), 0);
+             reader = open("save.dat.tmp", O_RDONLY | O_NONBLOCK);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("save.dat");
+        c.plant();
+        {
+            ScopedDeadline deadline(5, c.what);
+            EXPECT_TRUE(SaveGameManager::Game_Save(0, 0, player));
+        }
+        EXPECT_EQ(ReadFile("save.dat").substr(0, 3), "SGM");
+        EXPECT_EQ(fs::file_size("save.dat"), 188u);
+        EXPECT_FALSE(fs::exists(fs::symlink_status("save.dat.tmp")));
+    }
+    char byte;
+    EXPECT_LE(read(reader, &byte, 1), 0);
+    close(reader);
+    EXPECT_EQ(ReadFile(outside), "outside");
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1);
 }
 
 // Damaged and hostile save files, each made from a good one.

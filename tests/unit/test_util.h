@@ -1,6 +1,8 @@
 #pragma once
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,4 +63,36 @@ private:
     const char* name_;
     std::string saved_;
     bool had_ = false;
+};
+
+// Ends the test process with a message when the scope has not been left within `seconds`:
+// a write that blocks on a pipe fails its test instead of hanging the run. The message goes
+// to standard error as it was when the object was made (so make it before capturing it).
+// `what` must outlive the object.
+class ScopedDeadline {
+public:
+    ScopedDeadline(unsigned seconds, const char* what) {
+        what_ = what;
+        fd_ = dup(STDERR_FILENO);
+        std::signal(SIGALRM, Expired);
+        alarm(seconds);
+    }
+    ~ScopedDeadline() {
+        alarm(0);
+        std::signal(SIGALRM, SIG_DFL);
+        close(fd_);
+    }
+    ScopedDeadline(const ScopedDeadline&) = delete;
+    ScopedDeadline& operator=(const ScopedDeadline&) = delete;
+
+private:
+    static inline const char* what_ = "";
+    static inline int fd_ = -1;
+    static void Expired(int) {
+        const char head[] = "\nStill blocked after its deadline: ";
+        [[maybe_unused]] ssize_t n = write(fd_, head, sizeof head - 1);
+        n = write(fd_, what_, std::strlen(what_));
+        n = write(fd_, "\n", 1);
+        _exit(1);
+    }
 };
