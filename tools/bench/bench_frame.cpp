@@ -11,7 +11,7 @@
 // hang in the air before them over a flask and the golden key (the level's own actors and
 // pickups are cleared away; its doors stay, closed), and the inventory holds a flask. In each
 // view the ways of drawing take turns frame by frame (so a busy machine slows them alike),
-// and each prints its median time (drawing, present and glFinish) and the fragments its
+// each timed frame right after an untimed one of its own way, and each prints its median time (drawing, present and glFinish) and the fragments its
 // frame gives (GL_SAMPLES_PASSED):
 //   bare frame     clear and present
 //   empty frame    the engine's frame with nothing in it (Engine::Update, Engine::Render)
@@ -173,6 +173,7 @@ class Bench {
 
     // Builds the level as the game does, under its fading overlay, until it is loaded.
     void BuildLevel(int level) {
+        enemyCells_.clear();  // the level's build replaces the enemies placed on the last one
         map_.Load(Assets::GetLevel(level));
         current_map_index = level;
         for (int i = 0; i < 100 && !map_.isLoaded; ++i) InGameView(s_);
@@ -350,7 +351,10 @@ class Bench {
     }
 
     // The median wall and processor milliseconds (all threads: the rasteriser's too) of
-    // each body's frames, taking turns frame by frame. `before` runs ahead of each frame.
+    // each body's frames, taking turns frame by frame. Each timed frame follows an untimed
+    // one of its own body, so that what a frame leaves behind (the server's copy of the
+    // picture presented, caches, the rasteriser's threads) falls on a frame of its own kind
+    // and not on its neighbour's. `before` runs ahead of each frame.
     struct Times {
         std::vector<double> wall, cpu;
     };
@@ -359,6 +363,9 @@ class Bench {
         std::vector<std::vector<double>> wall(bodies.size()), cpu(bodies.size());
         for (int i = 0; i < frames + 5; ++i)
             for (size_t k = 0; k < bodies.size(); ++k) {
+                before();
+                bodies[k]();
+                glFinish();
                 before();
                 const auto t0 = Clock::now();
                 const double c0 = CpuMs();
