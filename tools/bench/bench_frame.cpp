@@ -98,7 +98,6 @@ const Way kWays[] = {
     {"things first", true, true, true, true, true},
     {"game drawing", true, true, true, true, false},
 };
-const int kComposed = sizeof kWays / sizeof kWays[0];
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
