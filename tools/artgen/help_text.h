@@ -98,9 +98,11 @@ inline const Lines kRunesNote = {"A bolt", "hurts every", "foe alike.", "Magic c
                                  "back slowly", "by itself."};
 
 // Page 7, DOORS AND PORTALS.
-inline const Lines kDoors = {"SPACE opens or closes a door.", "A locked door needs the Golden",
-                             "Key: choose it with Q/E, stand", "at the door and press SPACE.",
-                             "A patch of odd stone in a wall", "may be a hidden door."};
+// A door moves while SPACE is held and turns back at the end of each movement: a tap it is.
+inline const Lines kDoors = {"Tap SPACE to open or close a",   "door; held, it moves back.",
+                             "A locked door needs the Golden", "Key: choose it with Q/E, stand",
+                             "at the door and tap SPACE.",     "A patch of odd stone in a wall",
+                             "may be a hidden door."};
 inline const Lines kKey = {"The key may be carried by a", "great Aberrant."};
 inline const Lines kWorldPortal = {"A blue portal leads on to the", "next level."};
 inline const Lines kWarpPortal = {"A purple portal carries you to", "another place in the level."};

@@ -309,14 +309,14 @@ Pic helpDoors() {
         for (int x = 0; x < 32; ++x) door.at(x, y) = leaf.at(x * 2, y * 4 / 3);
     pg.pic.draw(door, 16, 36);
     pg.text(56, 34, help::kDoors);
-    pg.pic.draw(pickupImage("SPR_GOLDKEY"), 16, 98);
-    pg.text(56, 100, help::kKey);
+    pg.pic.draw(pickupImage("SPR_GOLDKEY"), 16, 108);
+    pg.text(56, 110, help::kKey);
     Pic world = portalImage(false).cropped(0, 0, 64, 64).halved();
     Pic warp = portalImage(true).cropped(0, 0, 64, 64).halved();
-    pg.pic.draw(world, 16, 134);
-    pg.pic.draw(warp, 16, 174);
-    pg.text(56, 138, help::kWorldPortal);
-    pg.text(56, 178, help::kWarpPortal);
+    pg.pic.draw(world, 16, 142);
+    pg.pic.draw(warp, 16, 180);
+    pg.text(56, 146, help::kWorldPortal);
+    pg.text(56, 184, help::kWarpPortal);
     return pg.pic;
 }
 
