@@ -152,7 +152,7 @@ void tPlayer::UseItem() {
         }
         mp += 30;
         g_tinvent->Use(true, false);
-        Say("YOU DRANK A MAGIC POTION! MP+25");  // it gives 30 all the same
+        Say("YOU DRANK A MAGIC POTION! MP+30");
         Flash(*this, 0.1f, 0, 0.8f);
         if (mp > kMaxMagic) mp = kMaxMagic;
         break;

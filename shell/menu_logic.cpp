@@ -215,8 +215,15 @@ void PauseMenuKeys(ShellState& s, const MenuKeys& k, MenuWorld& w) {
                 ChooseLoadGame(w);
                 break;
             case 2:  // SAVE GAME: the pause menu stays open, in the menu space
-                w.SetMessage(w.SaveGame() ? "GAME SAVED" : "COULD NOT SAVE THE GAME", 200, true,
-                             true);
+                if (w.PlayerDead()) {
+                    // A save of the death screen would take the place of the last good
+                    // one. The answer is forced over the lava's message, which holds the
+                    // line, or it would go unseen.
+                    w.ForceMessage("A DEAD HERO CANNOT BE SAVED", 200, true, true);
+                } else {
+                    w.SetMessage(w.SaveGame() ? "GAME SAVED" : "COULD NOT SAVE THE GAME", 200,
+                                 true, true);
+                }
                 w.PlaySound(SOUND_MENU_CHOOSE);
                 break;
             case 3:  // QUIT

@@ -20,6 +20,10 @@ public:
     virtual ~MenuWorld() = default;
     virtual void PlaySound(int index) = 0;
     virtual void SetMessage(const std::string& text, int lifetime, bool swap, bool dscale) = 0;
+    // As SetMessage, also over a message that holds the line.
+    virtual void ForceMessage(const std::string& text, int lifetime, bool swap, bool dscale) = 0;
+    // Whether the hero lies dead: the death screen is under the pause menu.
+    virtual bool PlayerDead() = 0;
     virtual void LoadFirstLevel() = 0;
     // The save requests tell whether they worked; a failure has been reported already.
     virtual bool LoadGame() = 0;

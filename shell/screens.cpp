@@ -1,5 +1,6 @@
 #include "shell/screens.h"
 
+#include "game/player.h"
 #include "shell/config.h"
 #include "shell/level_builder.h"
 #include "shell/menu_logic.h"
@@ -20,6 +21,10 @@ public:
     void SetMessage(const std::string& text, int lifetime, bool swap, bool dscale) override {
         s_.engine->SetSTMessage(text, lifetime, swap, dscale);
     }
+    void ForceMessage(const std::string& text, int lifetime, bool swap, bool dscale) override {
+        s_.engine->ForceSTMessage(text, lifetime, swap, dscale);
+    }
+    bool PlayerDead() override { return s_.player->hp <= 0; }
     void LoadFirstLevel() override {
         s_.map->Load(Assets::GetLevel(0));
         PlaceAtStart(*s_.player, *s_.map);

@@ -211,6 +211,12 @@ void Engine::SetSTMessage(const std::string& amsg, int32_t lifetime, bool swap, 
     st_dmode = dscale_mode;
 }
 
+void Engine::ForceSTMessage(const std::string& amsg, int32_t lifetime, bool swap,
+                            bool dscale_mode) {
+    st_swapout = true;
+    SetSTMessage(amsg, lifetime, swap, dscale_mode);
+}
+
 void Engine::STMessageStep() {
     if (st_lifetime <= 0) {
         st_alpha = 0;

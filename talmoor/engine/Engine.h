@@ -62,6 +62,8 @@ public:
     static void SetFont(Sprite* font);
     static void SetFontDefault();
     void SetSTMessage(const std::string& amsg, int32_t lifetime, bool swap, bool dscale_mode);
+    // As SetSTMessage, but also in place of a message that may not be replaced.
+    void ForceSTMessage(const std::string& amsg, int32_t lifetime, bool swap, bool dscale_mode);
     void STMessageStep();
     int32_t Fade();
 

@@ -150,6 +150,14 @@ TEST_F(EngineTest, FixedMessagesBlockOthersUntilTheyExpire) {
     Frame(true);  // expires and frees the line
     engine->SetSTMessage("accepted", 100, true, false);
     EXPECT_EQ(engine->st_message, "accepted");
+    // A forced message takes the line from a fixed one, and holds it only if fixed itself.
+    engine->SetSTMessage("LAVA", 200, false, false);
+    engine->ForceSTMessage("forced", 50, true, true);
+    EXPECT_EQ(engine->st_message, "forced");
+    EXPECT_EQ(engine->st_lifetime, 50);
+    EXPECT_TRUE(engine->st_dmode);
+    engine->SetSTMessage("after", 100, true, false);
+    EXPECT_EQ(engine->st_message, "after");
 }
 
 TEST_F(EngineTest, FadeOverlayCoversTheScreen) {

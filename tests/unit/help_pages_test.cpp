@@ -1,11 +1,14 @@
 // The help pages' texts (tools/artgen/help_text.h) against the game: every figure their
-// tables give is what the player meets, and the prose gives none of its own.
+// tables give is what the player meets, and so are the figures of the messages that say
+// what a vial, a flask or a spell gave; the prose gives none of its own.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "enemy_fixture.h"
 #include "game/inventory.h"
@@ -15,6 +18,54 @@
 namespace {
 
 using Key = sf::Keyboard::Key;
+
+// The words of a text in capitals, with each "+" a word of its own.
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words(1);
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (std::isalnum(u)) {
+            words.back() += static_cast<char>(std::toupper(u));
+            continue;
+        }
+        if (!words.back().empty()) words.emplace_back();
+        if (c == '+') {
+            words.back() = "+";
+            words.emplace_back();
+        }
+    }
+    if (words.back().empty()) words.pop_back();
+    return words;
+}
+
+// A word of digits as a number; -1 for any other word.
+int Number(const std::string& word) {
+    for (char c : word)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+    return word.empty() ? -1 : std::stoi(word);
+}
+
+// A message or a label gives its figures as "+N", perhaps after the stat's name, and a
+// while as "N SECONDS": it must give `amount` of `stat`, for `seconds` when not at once.
+void ExpectTextGives(const std::string& text, const std::string& stat, int amount, int seconds) {
+    SCOPED_TRACE(text);
+    static const std::map<std::string, std::string> statNames = {
+        {"HP", "HP"}, {"MP", "MP"}, {"ATKSPEED", "ATKSPD"}, {"ATK", "ATK"}, {"DEF", "DEF"}};
+    const std::vector<std::string> w = Words(text);
+    std::vector<int> amounts, spans;
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (w[i] == "+") {
+            amounts.push_back(i + 1 < w.size() ? Number(w[i + 1]) : -1);
+            const auto name = i > 0 ? statNames.find(w[i - 1]) : statNames.end();
+            if (name != statNames.end()) {
+                EXPECT_EQ(name->second, stat);
+            }
+        }
+        if (w[i] == "SECONDS") spans.push_back(i > 0 ? Number(w[i - 1]) : -1);
+    }
+    EXPECT_EQ(amounts, std::vector<int>{amount});
+    EXPECT_EQ(spans, seconds ? std::vector<int>{seconds} : std::vector<int>());
+}
 
 // The player in the open room of the enemy tests, with pickups, a bag and a status line.
 class HelpPagesTest : public EnemyTest {
@@ -47,7 +98,10 @@ protected:
         g_tinvent->Clear();
         for (t_projectile* p : g_tprojectiles->ls_p) delete p;
         g_tprojectiles->ls_p.clear();
+        ClearStatusLine(*engine);
     }
+
+    const std::string& Message() { return (*engine).st_message; }
 
     // What a page's stat name stands for in the player: the value, or the bonus and the
     // frames it has left.
@@ -124,6 +178,7 @@ TEST_F(HelpPagesTest, VialsDoWhatTheVialsPageSays) {
         Frame();
         EXPECT_TRUE(g_tpickups->ls_p.empty()) << "not taken";
         ExpectRaised(v.stat, before, v.amount, v.seconds);
+        ExpectTextGives(Message(), v.stat, v.amount, v.seconds);
     }
 }
 
@@ -132,13 +187,16 @@ TEST_F(HelpPagesTest, FlasksDoWhatTheBagPageSays) {
         SCOPED_TRACE(f.name);
         Fresh();
         const int kind = ItemKindOfPickup(CodeOf(f.ident));
-        ASSERT_TRUE(g_tinvent->Add(MakeItem(kind)));
+        tInventoryItem* flask = MakeItem(kind);
+        ExpectTextGives(flask->name, f.stat, f.amount, 0);  // the bag's label
+        ASSERT_TRUE(g_tinvent->Add(flask));
         const std::pair<int, int> before = Stat(f.stat);
         input.keys = {Key::F};
         Frame();
         input.keys.clear();
         Frame();  // F let go
         ExpectRaised(f.stat, before, f.amount, 0);
+        ExpectTextGives(Message(), f.stat, f.amount, 0);
 
         g_tinvent->Clear();
         for (int n = 1; n <= help::kStack; ++n) EXPECT_TRUE(g_tinvent->Add(MakeItem(kind))) << n;
@@ -161,7 +219,10 @@ TEST_F(HelpPagesTest, SpellsDoWhatTheRunesPageSays) {
         player.Simulate(map);
         input.leftButton = false;
         EXPECT_EQ(player.mp, 100 - sp.cost);
-        if (sp.stat) ExpectRaised(sp.stat, before, sp.amount, sp.seconds);
+        if (sp.stat) {
+            ExpectRaised(sp.stat, before, sp.amount, sp.seconds);
+            ExpectTextGives(Message(), sp.stat, sp.amount, sp.seconds);
+        }
         if (sp.damage == 0) {
             EXPECT_TRUE(g_tprojectiles->ls_p.empty());
             continue;

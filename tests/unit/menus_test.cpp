@@ -11,15 +11,24 @@
 
 namespace {
 
+std::string Message(const std::string& text, int lifetime, bool swap, bool dscale) {
+    return "message '" + text + "' " + std::to_string(lifetime) + (swap ? " swap" : "") +
+           (dscale ? " menu" : "");
+}
+
 // Records the screens' requests as short texts, in order.
 class RecordingWorld : public MenuWorld {
 public:
     std::vector<std::string> log;
     void PlaySound(int index) override { log.push_back("sound " + std::to_string(index)); }
     void SetMessage(const std::string& text, int lifetime, bool swap, bool dscale) override {
-        log.push_back("message '" + text + "' " + std::to_string(lifetime) + (swap ? " swap" : "") +
-                      (dscale ? " menu" : ""));
+        log.push_back(Message(text, lifetime, swap, dscale));
     }
+    void ForceMessage(const std::string& text, int lifetime, bool swap, bool dscale) override {
+        log.push_back("forced " + Message(text, lifetime, swap, dscale));
+    }
+    bool dead = false;  // what PlayerDead answers
+    bool PlayerDead() override { return dead; }
     void LoadFirstLevel() override { log.push_back("load level 0"); }
     bool requestsWork = true;  // what the save requests answer
     bool LoadGame() override {
@@ -323,28 +332,37 @@ TEST_F(MenusTest, HelpPagesTurnWithinOneToEightAndEscapeKeepsHelpSelected) {
     EXPECT_EQ(s.menuSelect, 3);
 }
 
+// Over the death screen, SAVE GAME asks for no save and says why, even over a message that
+// holds the line; the other rows do what they do in life.
 TEST_F(MenusTest, PauseMenuChoices) {
     struct Case {
+        bool dead;
         int row;
         std::vector<std::string> log;
         bool gameMenu, mainMenu;
         int menuSelect;
     };
     const Case cases[] = {
-        {0, {"message '' 0 swap", "sound 11"}, false, false, 0},
-        {1, {"sound 11", "load game", "message 'GAME LOADED' 200 swap"}, false, false, 1},
-        {2, {"save game", "message 'GAME SAVED' 200 swap menu", "sound 11"}, true, false, 2},
-        {3, {"sound 11", "stop music"}, false, true, 0},
+        {false, 0, {"message '' 0 swap", "sound 11"}, false, false, 0},
+        {false, 1, {"sound 11", "load game", "message 'GAME LOADED' 200 swap"}, false, false, 1},
+        {false, 2, {"save game", "message 'GAME SAVED' 200 swap menu", "sound 11"}, true, false, 2},
+        {false, 3, {"sound 11", "stop music"}, false, true, 0},
+        {true, 0, {"message '' 0 swap", "sound 11"}, false, false, 0},
+        {true, 1, {"sound 11", "load game", "message 'GAME LOADED' 200 swap"}, false, false, 1},
+        {true, 2, {"forced message 'A DEAD HERO CANNOT BE SAVED' 200 swap menu", "sound 11"}, true,
+         false, 2},
+        {true, 3, {"sound 11", "stop music"}, false, true, 0},
     };
     for (const Case& c : cases) {
         ShellState st;
         RecordingWorld w;
+        w.dead = c.dead;
         stateMainMenu = false;
         stateGameMenu = true;
         st.menuSelect = c.row;
         PauseMenuKeys(st, Keys("E"), w);
         PauseMenuKeys(st, Keys("E"), w);
-        SCOPED_TRACE(c.row);
+        SCOPED_TRACE((c.dead ? "dead, row " : "alive, row ") + std::to_string(c.row));
         EXPECT_EQ(w.log, c.log);
         EXPECT_EQ(stateGameMenu, c.gameMenu);
         EXPECT_EQ(stateMainMenu, c.mainMenu);
