@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -18,29 +19,36 @@ bool readU32(FILE* f, uint64_t& remaining, uint32_t& value) {
     return true;
 }
 
-// Reads the directory from where the file stands, handing each record's name (up to a
-// zero byte) and data length to `take`, and checking every length against what is left of
-// the file, so that a damaged record never makes us read or allocate past the end. Returns
-// whether it ended at its terminator. Names add up to no more than 32-bit offsets reach.
+// Reads the directory from where the file stands, appending each record's name (up to a
+// zero byte) to `names` and handing the name's length in the file and the record's data
+// length to `take`, which returns whether to go on (the name of a record it refuses is
+// taken off again). Every length is checked against what is left of the file, so that a
+// damaged record never makes us read or allocate past the end. Returns whether it ended at
+// its terminator. Names add up to no more than 32-bit offsets reach.
 template <typename Take>
-bool ReadDirectory(FILE* f, uint64_t& remaining, Take take) {
-    std::string name;
+bool ReadDirectory(FILE* f, uint64_t& remaining, std::string& names, Take take) {
     uint64_t nameBytes = 0;
     for (bool first = true;; first = false) {
         uint32_t nameLength = 0;
         // A file that ends right after the tag is an empty archive.
         if (!readU32(f, remaining, nameLength)) return first;
         if (nameLength == 0) return true;
-        if (nameLength > remaining) return false;
-        name.resize(nameLength);
-        if (std::fread(name.data(), 1, nameLength, f) != nameLength) return false;
+        nameBytes += nameLength;
+        // The name and the data length after it lie inside the file.
+        if (nameLength + uint64_t(4) > remaining ||
+            nameBytes > std::numeric_limits<uint32_t>::max())
+            return false;
+        const std::size_t start = names.size();
+        names.resize(start + nameLength);
+        char* name = names.data() + start;
+        if (std::fread(name, 1, nameLength, f) != nameLength) return false;
         remaining -= nameLength;
+        names.resize(start + strnlen(name, nameLength));
         uint32_t size = 0;
-        if (!readU32(f, remaining, size)) return false;
-        name.resize(std::min(name.find('\0'), name.size()));
-        nameBytes += name.size();
-        if (nameBytes > std::numeric_limits<uint32_t>::max()) return false;
-        take(name, size);
+        if (!readU32(f, remaining, size) || !take(nameLength, size)) {
+            names.resize(start);
+            return false;
+        }
     }
 }
 
@@ -63,57 +71,57 @@ void MPK2::LoadMPK(const std::string& fname) {
     names_.clear();
     entries_.clear();
     data.reset();
+    dataSize_ = 0;
 
     char tag[5] = {};
     std::fread(tag, 1, 4, file.get());
     std::printf("Tag read: %s\n", tag);
-    uint64_t remaining = fileSize - 4;
 
     // The directory is read twice, first to count, so that it is held in blocks of just
     // its size: growing them as it comes would take three times as much for a while.
     const long directoryStart = std::ftell(file.get());
-    const uint64_t directoryAndData = remaining;
-    std::size_t count = 0, nameBytes = 0;
-    ReadDirectory(file.get(), remaining, [&](const std::string& name, uint32_t) {
-        ++count;
-        nameBytes += name.size();
-    });
-    remaining = directoryAndData;
-    std::fseek(file.get(), directoryStart, SEEK_SET);
-    entries_.reserve(count);
-    names_.reserve(nameBytes);
-    const bool terminated =
-        ReadDirectory(file.get(), remaining, [this](const std::string& name, uint32_t size) {
-            names_ += name;
-            entries_.push_back({static_cast<uint32_t>(names_.size()), size, 0});
+    uint64_t remaining = fileSize - 4;
+    std::size_t listed = 0, nameBytes = 0;
+    bool terminated = false;
+    {
+        std::string name;  // one at a time
+        terminated = ReadDirectory(file.get(), remaining, name, [&](uint32_t length, uint32_t) {
+            ++listed;
+            nameBytes += length;
+            name.clear();
+            return true;
         });
-    const size_t listed = entries_.size();
+    }
     if (!terminated) {
         std::printf("Damaged pack: the directory is cut after %zu entries.\n", listed);
         remaining = 0;  // where the data would start is unknown
     }
+    const uint64_t dataStart = fileSize - remaining;
 
     // Keep the entries whose data lie wholly inside the file (offsets stay 32-bit).
     const uint64_t available = std::min<uint64_t>(remaining, std::numeric_limits<uint32_t>::max());
+    entries_.reserve(listed);
+    names_.reserve(nameBytes);
     uint64_t total = 0;
-    size_t kept = 0;
-    while (kept < listed && total + entries_[kept].size <= available) {
-        entries_[kept].offset = static_cast<uint32_t>(total);
-        total += entries_[kept].size;
-        ++kept;
-    }
-    if (kept < listed) {
+    remaining = fileSize - 4;
+    std::fseek(file.get(), directoryStart, SEEK_SET);
+    ReadDirectory(file.get(), remaining, names_, [&](uint32_t, uint32_t size) {
+        if (total + size > available) return false;
+        entries_.push_back({static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(total)});
+        total += size;
+        return true;
+    });
+    if (Count() < listed)
         std::printf(
-            "Damaged pack: kept %zu of %zu entries, the rest lie past the end of the file.\n", kept,
-            listed);
-        entries_.resize(kept);
-        names_.resize(kept ? entries_.back().nameEnd : 0);
-    }
+            "Damaged pack: kept %zu of %zu entries, the rest lie past the end of the file.\n",
+            Count(), listed);
 
+    dataSize_ = static_cast<uint32_t>(total);
     data.reset(new unsigned char[total]());
+    std::fseek(file.get(), static_cast<long>(dataStart), SEEK_SET);
     std::fread(data.get(), 1, total, file.get());
 
-    std::printf("Read all data... %zu entries found...\n", kept);
+    std::printf("Read all data... %zu entries found...\n", Count());
     for (std::size_t i = 0; i < Count(); ++i) {
         const std::string_view name = At(i).name;
         std::printf("Found: %.*s\n", static_cast<int>(name.size()), name.data());
@@ -124,31 +132,33 @@ void MPK2::LoadMPK(const std::string& fname) {
 MPK2::Entry MPK2::At(std::size_t index) const {
     const Record& r = entries_[index];
     const uint32_t start = index ? entries_[index - 1].nameEnd : 0;
-    return {std::string_view(names_).substr(start, r.nameEnd - start), r.size, r.offset};
+    // An entry's data end where the next entry's begin.
+    const uint32_t end = index + 1 < Count() ? entries_[index + 1].offset : dataSize_;
+    return {std::string_view(names_).substr(start, r.nameEnd - start), end - r.offset, r.offset};
 }
 
-const MPK2::Record* MPK2::Find(const std::string& name) const {
-    for (std::size_t i = 0; i < Count(); ++i)
-        if (At(i).name == name) return &entries_[i];
-    return nullptr;
+std::size_t MPK2::Find(const std::string& name) const {
+    std::size_t i = 0;
+    while (i < Count() && At(i).name != name) ++i;
+    return i;
 }
 
 unsigned char* MPK2::GetDataPtr(const std::string& name) {
-    const Record* entry = Find(name);
-    if (!entry) {
+    const std::size_t i = Find(name);
+    if (i == Count()) {
         std::printf("Couldn't find %s!\n", name.c_str());
         return data.get();
     }
-    return data.get() + entry->offset;
+    return data.get() + At(i).offset;
 }
 
 uint32_t MPK2::GetLength(const std::string& name) {
-    const Record* entry = Find(name);
-    return entry ? entry->size : 0;
+    const std::size_t i = Find(name);
+    return i < Count() ? At(i).size : 0;
 }
 
 void MPK2::Write(const std::string& name, const std::string& folder) {
-    if (!Find(name)) {
+    if (Find(name) == Count()) {
         std::printf("%s not found in PAK!\n", name.c_str());
         return;
     }

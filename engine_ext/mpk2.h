@@ -11,9 +11,9 @@
 //   directory of records {name length n > 0, n name bytes, data length},
 //   a name length of 0 as terminator,
 //   the entries' data concatenated in directory order.
-// The directory is held as compactly as the file holds it (the names in one block and 12
-// bytes an entry), so that a pack of millions of empty entries costs no more memory than
-// its size.
+// The directory is held as compactly as the file holds it (the names in one block and 8
+// bytes an entry, where the file takes 8 and the name), so that it never takes more memory
+// than its bytes in the file.
 class MPK2 {
 public:
     // One entry of the directory.
@@ -46,12 +46,12 @@ public:
 private:
     struct Record {
         uint32_t nameEnd;  // in names_; the name starts where the one before ends
-        uint32_t size;
-        uint32_t offset;
+        uint32_t offset;   // the data end where the next entry's begin
     };
-    // The first entry named `name`, null when there is none.
-    const Record* Find(const std::string& name) const;
+    // The index of the first entry named `name`, Count() when there is none.
+    std::size_t Find(const std::string& name) const;
 
     std::string names_;
     std::vector<Record> entries_;
+    uint32_t dataSize_ = 0;
 };

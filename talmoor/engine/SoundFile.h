@@ -12,11 +12,12 @@ constexpr std::uint64_t kMaxSoundSamples = 600ull * 48000 * 2;
 
 struct DecodedSound {
     std::vector<std::int16_t> samples;  // interleaved
-    unsigned channels = 0;
-    unsigned rate = 0;  // frames a second
+    unsigned channels = 0;              // 1 or 2
+    unsigned rate = 0;                  // frames a second
 };
 
-// Decodes the regular file `file`: mono or stereo, 1 to 192 kHz, at most kMaxSoundSamples
-// samples, read as they come (the length a header declares is not believed). Returns an
-// empty text when `sound` holds the sound, else why the file was refused.
+// Decodes the regular file `file`: 1 to 8 channels, more than two mixed down to stereo,
+// 1 to 192 kHz, at most kMaxSoundSamples samples once mixed, read as they come (the length
+// a header declares is not believed). Returns an empty text when `sound` holds the sound,
+// else why the file was refused.
 std::string DecodeSoundFile(const std::string& file, DecodedSound& sound);

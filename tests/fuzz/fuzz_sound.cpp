@@ -8,8 +8,9 @@
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/SoundFile.h"
 
-// Every sample is read, so that a short buffer shows.
-volatile int touched;
+// Every sample is read, so that a short buffer shows. The sum of the most samples a sound
+// may hold, all at full scale, fits in 64 bits.
+volatile std::int64_t touched;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSetUp();
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Assets::AddSound(FuzzInputFile(data, size));
     if (const sf::SoundBuffer* buffer = Assets::ls_sbuffers.back()) {
         if (buffer->getSampleCount() > kMaxSoundSamples) std::abort();
-        int sum = 0;
+        std::int64_t sum = 0;
         for (sf::Uint64 i = 0; i < buffer->getSampleCount(); ++i) sum += buffer->getSamples()[i];
         touched = sum;
     }

@@ -134,31 +134,41 @@ inline void WriteSilentNsf(const std::string& path, int songs) {
 }
 
 // The bytes of a WAV file: a format chunk of the given format code (1 PCM, 3 float),
-// channels, rate and bits per sample, then a data chunk holding `data`.
+// channels, rate and bits per sample, then a data chunk holding `data`. With a channel
+// mask the format chunk is WAVE_FORMAT_EXTENSIBLE's, which says where the channels stand.
 inline std::string Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
-                       const std::string& data) {
-    std::string wav(44, '\0');
-    wav.replace(0, 4, "RIFF");
-    PutU32(wav, 4, uint32_t(36 + data.size()));
-    wav.replace(8, 8, "WAVEfmt ");
-    PutU32(wav, 16, 16);
-    PutU16(wav, 20, format);
-    PutU16(wav, 22, channels);
-    PutU32(wav, 24, rate);
-    PutU32(wav, 28, rate * channels * (bits / 8));
-    PutU16(wav, 32, uint16_t(channels * (bits / 8)));
-    PutU16(wav, 34, bits);
-    wav.replace(36, 4, "data");
-    PutU32(wav, 40, uint32_t(data.size()));
-    return wav + data;
+                       const std::string& data, uint32_t channelMask = 0) {
+    std::string fmt(channelMask ? 40 : 16, '\0');
+    PutU16(fmt, 0, channelMask ? 0xFFFE : format);
+    PutU16(fmt, 2, channels);
+    PutU32(fmt, 4, rate);
+    PutU32(fmt, 8, rate * channels * (bits / 8));
+    PutU16(fmt, 12, uint16_t(channels * (bits / 8)));
+    PutU16(fmt, 14, bits);
+    if (channelMask) {
+        PutU16(fmt, 16, 22);  // the size of what follows
+        PutU16(fmt, 18, bits);
+        PutU32(fmt, 20, channelMask);
+        fmt.replace(24, 16, std::string("\0\0\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71", 16));
+        PutU16(fmt, 24, format);
+    }
+    std::string wav = "RIFF....WAVEfmt ....";
+    PutU32(wav, 16, uint32_t(fmt.size()));
+    wav += fmt + "data....";
+    PutU32(wav, wav.size() - 4, uint32_t(data.size()));
+    wav += data;
+    PutU32(wav, 4, uint32_t(wav.size() - 8));
+    return wav;
 }
 
-// A mono 16-bit PCM WAV file of a square wave, `frames` long at 22050 Hz.
-inline void WriteWav(const std::string& path, uint32_t frames) {
-    std::string samples(frames * 2, '\0');
+// A 16-bit PCM WAV file of a square wave, `frames` long at 22050 Hz, the same on each of
+// its channels.
+inline void WriteWav(const std::string& path, uint32_t frames, uint16_t channels = 1) {
+    std::string samples(size_t(frames) * channels * 2, '\0');
     for (uint32_t i = 0; i < frames; ++i)
-        PutU16(samples, i * 2, (i / 25) % 2 ? 8000 : uint16_t(-8000));
-    WriteFile(path, Wav(1, 1, 22050, 16, samples));
+        for (uint16_t c = 0; c < channels; ++c)
+            PutU16(samples, (size_t(i) * channels + c) * 2, (i / 25) % 2 ? 8000 : uint16_t(-8000));
+    WriteFile(path, Wav(1, channels, 22050, 16, samples));
 }
 
 }  // namespace audio_fixtures

@@ -143,9 +143,10 @@ struct Timeline {
 };
 
 // Runs in a fresh process: OpenAL reads its configuration once, at its first call.
-// Plays the effect alone, then the music alone, then stops the music, and writes the
-// timeline to "times.txt".
-[[noreturn]] void PlayIntoWaveFile(const SharedDir& dir, const std::string& musicFile) {
+// Plays the effect (a square wave on each of its channels) alone, then the music alone,
+// then stops the music, and writes the timeline to "times.txt".
+[[noreturn]] void PlayIntoWaveFile(const SharedDir& dir, const std::string& musicFile,
+                                   uint16_t effectChannels) {
     std::filesystem::current_path(dir.file(""));  // the registry's log entries go there
     const std::string config =
         "[general]\ndrivers = wave\nfrequency = 48000\nchannels = stereo\nsample-type = int16\n"
@@ -153,7 +154,8 @@ struct Timeline {
     WriteFile(dir.file("alsoft.conf"), config);
     unsetenv("ALSOFT_DRIVERS");
     setenv("ALSOFT_CONF", dir.file("alsoft.conf").c_str(), 1);
-    audio_fixtures::WriteWav(dir.file("effect.wav"), uint32_t(22050 * kEffectSeconds));
+    audio_fixtures::WriteWav(dir.file("effect.wav"), uint32_t(22050 * kEffectSeconds),
+                             effectChannels);
 
     const auto t0 = std::chrono::steady_clock::now();
     auto now = [t0] {
@@ -194,6 +196,7 @@ struct MusicCase {
     const char* name;
     const char* gameFile;  // a file of the built game's data folder, or null for a fixture
     double minLoudShare;   // of the windows while the music plays
+    uint16_t effectChannels;
 };
 
 void PrintTo(const MusicCase& c, std::ostream* os) { *os << c.name; }
@@ -216,7 +219,7 @@ TEST_P(WaveOutputTest, MusicAndEffectReachTheMixAndStoppingTheMusicSilencesIt) {
         audio_fixtures::WriteVgm(music, 44100, 0, true);  // a steady tone, looping
     }
 
-    EXPECT_EXIT(PlayIntoWaveFile(dir, music), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(PlayIntoWaveFile(dir, music, c.effectChannels), testing::ExitedWithCode(0), "");
 
     Timeline t;
     std::ifstream(dir.file("times.txt")) >> t.effectFrom >> t.effectTo >> t.musicFrom >>
@@ -265,8 +268,10 @@ TEST_P(WaveOutputTest, MusicAndEffectReachTheMixAndStoppingTheMusicSilencesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, WaveOutputTest,
-                         testing::Values(MusicCase{"FixtureTone", nullptr, 0.95},
-                                         MusicCase{"GameLevel1", "music/level1.vgm", 0.5}),
+                         testing::Values(MusicCase{"FixtureTone", nullptr, 0.95, 1},
+                                         MusicCase{"GameLevel1", "music/level1.vgm", 0.5, 1},
+                                         // mixed down to stereo
+                                         MusicCase{"SixChannelEffect", nullptr, 0.95, 6}),
                          [](const testing::TestParamInfo<MusicCase>& info) {
                              return std::string(info.param.name);
                          });

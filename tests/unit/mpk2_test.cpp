@@ -237,10 +237,11 @@ TEST(MPK2Test, WriteExtractsEntriesIntoAFolder) {
     EXPECT_EQ(ReadFile("Design.txt"), "design");
 }
 
-// A pack of millions of empty entries once took 1.5 GB of memory for 200 MB of file: each
-// entry's name was a string object and its size and offset sat in vectors grown by
-// doubling. What the directory holds now is bounded by what it takes in the file.
-TEST(MPK2Test, TheDirectoryHoldsNoMoreMemoryThanTwiceItsBytes) {
+// A pack of millions of empty entries once took 1.5 GB of memory for 200 MB of file (each
+// entry's name a string object, its size and offset in vectors grown by doubling), and
+// then still 1.44 times its size (12 bytes an entry and the name, where the file takes 8).
+// What the directory holds now is no more than its bytes in the file.
+TEST(MPK2Test, TheDirectoryHoldsNoMoreMemoryThanItsBytesInTheFile) {
     for (size_t nameLength : {1, 24}) {
         SCOPED_TRACE(nameLength);
         const size_t count = 100000;
@@ -258,10 +259,8 @@ TEST(MPK2Test, TheDirectoryHoldsNoMoreMemoryThanTwiceItsBytes) {
         const size_t held = heapInUse() - before;
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(pack.Count(), count);
-        const double perEntry = double(held) / count;
-        const double fileBytes = 8 + nameLength;
-        std::cout << nameLength << "-byte names: " << perEntry << " bytes held an entry, "
-                  << fileBytes << " in the file\n";
-        EXPECT_LE(perEntry, 2 * fileBytes);
+        std::cout << nameLength << "-byte names: " << double(held) / count
+                  << " bytes held an entry, " << 8 + nameLength << " in the file\n";
+        EXPECT_LE(held, bytes.size() + 4096);  // a page for what else the process allocates
     }
 }

@@ -1,6 +1,7 @@
 // Sound files are decoded by libsndfile, never by the multimedia library's own readers:
-// what it takes plays as it was written, anything else is refused with the reason and the
-// registry keeps a silent sound in its place.
+// what it takes plays as it was written (more than two channels mixed down to stereo),
+// anything else is refused with the reason and the registry keeps a silent sound in its
+// place.
 #include "talmoor/engine/SoundFile.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,59 @@ TEST(SoundFileTest, SoundsAreDecodedAsWritten) {
     }
 }
 
+namespace {
+
+// 16-bit samples of a sound of `channels`, frame by frame: one frame for each channel
+// sounding alone at `level`, then one with every channel at `level`.
+std::string EachChannelThenAll(int channels, int16_t level) {
+    std::string data(size_t(channels + 1) * channels * 2, '\0');
+    for (int frame = 0; frame <= channels; ++frame)
+        for (int c = 0; c < channels; ++c)
+            if (frame == c || frame == channels)
+                audio_fixtures::PutU16(data, size_t(frame * channels + c) * 2, uint16_t(level));
+    return data;
+}
+
+}  // namespace
+
+// The ITU-R BS.775 downmix, scaled so that no side clips: a channel at the front goes to its
+// side, the centre and the surrounds at -3 dB, the low-frequency channel nowhere. Every
+// channel at once comes out at the level it went in at.
+TEST(SoundFileTest, SoundsOfMoreThanTwoChannelsAreMixedDownToStereo) {
+    struct Heard {
+        int left, right;
+    };
+    const struct {
+        const char* name;
+        int channels;
+        uint32_t mask;             // where the channels stand; 0 for the usual places
+        std::vector<Heard> alone;  // each channel at 10000 alone
+    } cases[] = {
+        {"3.0", 3, 0, {{5858, 0}, {0, 5858}, {4142, 4142}}},
+        {"5.1", 6, 0, {{4142, 0}, {0, 4142}, {2929, 2929}, {0, 0}, {2929, 0}, {0, 2929}}},
+        {"7.1", 8, 0,
+         {{3204, 0}, {0, 3204}, {2265, 2265}, {0, 0}, {2265, 0}, {0, 2265}, {2265, 0}, {0, 2265}}},
+        {"2.1 as the file says", 3, 0x0B, {{10000, 0}, {0, 10000}, {0, 0}}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir.file("s.wav"), Wav(1, uint16_t(c.channels), 32000, 16,
+                                         EachChannelThenAll(c.channels, 10000), c.mask));
+        DecodedSound sound;
+        ASSERT_EQ(DecodeSoundFile(dir.file("s.wav"), sound), "");
+        EXPECT_EQ(sound.channels, 2u);
+        EXPECT_EQ(sound.rate, 32000u);
+        ASSERT_EQ(sound.samples.size(), size_t(c.channels + 1) * 2);
+        std::vector<Heard> heard = c.alone;
+        heard.push_back({10000, 10000});
+        for (size_t frame = 0; frame < heard.size(); ++frame) {
+            EXPECT_NEAR(sound.samples[frame * 2], heard[frame].left, 1) << "frame " << frame;
+            EXPECT_NEAR(sound.samples[frame * 2 + 1], heard[frame].right, 1) << "frame " << frame;
+        }
+    }
+}
+
 TEST(SoundFileTest, DamagedAndHostileSoundsAreRefusedWithTheReason) {
     const std::string pcm = "\0\0\0\0"s;
     const struct {
@@ -60,7 +114,8 @@ TEST(SoundFileTest, DamagedAndHostileSoundsAreRefusedWithTheReason) {
     } cases[] = {
         {"data before format", kDataBeforeFormat, "it cannot be decoded"},
         {"no channels", Wav(1, 0, 22050, 16, pcm), "it cannot be decoded"},
-        {"3 channels", Wav(1, 3, 22050, 16, "\0\0\0\0\0\0"s), "3 channels, a sound is mono or stereo"},
+        {"9 channels", Wav(1, 9, 22050, 16, std::string(18, '\0')),
+         "9 channels, a sound has 1 to 8"},
         {"rate 0", Wav(1, 1, 0, 16, pcm), "it cannot be decoded"},
         {"rate 999", Wav(1, 1, 999, 16, pcm), "a rate of 999 Hz, not 1000 to 192000"},
         {"rate 192001", Wav(1, 1, 192001, 16, pcm), "a rate of 192001 Hz"},
@@ -100,5 +155,26 @@ TEST(SoundFileTest, RegistryKeepsASilentSoundForARefusedFile) {
     EXPECT_EQ(Assets::ls_sbuffers[0]->getSampleCount(), 0u);
     EXPECT_EQ(Assets::ls_sbuffers[1]->getSampleCount(), 300u);
     EXPECT_EQ(Assets::ls_sbuffers[1]->getSampleRate(), 22050u);
+    Assets::Destroy();
+}
+
+// A six-channel sound, refused once as "6 channels, a sound is mono or stereo", plays in
+// stereo.
+TEST(SoundFileTest, RegistryTakesASixChannelSoundInStereo) {
+    if (!AudioDeviceAvailable()) GTEST_SKIP() << "no audio device";
+    TempDir dir;
+    ScopedChdir cd(dir.path());
+    Assets::Destroy();
+    WriteFile("six.wav", Wav(1, 6, 22050, 16, EachChannelThenAll(6, 10000)));
+    testing::internal::CaptureStderr();
+    Assets::AddSound("six.wav");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(Assets::ls_sbuffers.size(), 1u);
+    const sf::SoundBuffer& buffer = *Assets::ls_sbuffers[0];
+    EXPECT_EQ(buffer.getChannelCount(), 2u);
+    EXPECT_EQ(buffer.getSampleRate(), 22050u);
+    ASSERT_EQ(buffer.getSampleCount(), 14u);
+    EXPECT_NEAR(buffer.getSamples()[12], 10000, 1);
+    EXPECT_NEAR(buffer.getSamples()[13], 10000, 1);
     Assets::Destroy();
 }
