@@ -36,6 +36,16 @@ void MoveToFree(GameObject& self, int32_t max, int32_t px, int32_t py, int32_t d
 }
 
 bool CanMove(const GameObject& self) { return Engine::g_room && self.current_sprite; }
+
+// A key or button by its code; the library reports keys it does not know as -1.
+template <std::size_t N>
+void Mark(std::bitset<N>& marks, int code) {
+    if (code >= 0 && code < static_cast<int>(N)) marks.set(static_cast<std::size_t>(code));
+}
+template <std::size_t N>
+bool Marked(const std::bitset<N>& marks, int code) {
+    return code >= 0 && code < static_cast<int>(N) && marks.test(static_cast<std::size_t>(code));
+}
 }  // namespace
 
 Engine::Engine() { Open(640, 480, false, "Vardrun Engine"); }
@@ -80,6 +90,8 @@ void Engine::Open(int32_t width, int32_t height, bool fullscreen, const std::str
     }
 
     window->setFramerateLimit(30);
+    // A key held down reports one press only: every press the frames see was made.
+    window->setKeyRepeatEnabled(false);
     // Centre on the desktop: the library's own placement can hang the window partly off a
     // screen that is not much larger than the window.
     if (!fullscreen) {
@@ -140,15 +152,23 @@ void Engine::go2DX() { Projection(iwidth / 2, iheight / 2, false); }
 void Engine::go3D() { Projection(0, 0, true); }
 
 void Engine::Update() {
+    keysPressed.reset();
+    buttonsPressed.reset();
     sf::Event ev;
     while (window->pollEvent(ev)) {
         if (ev.type == sf::Event::Closed && window->isOpen()) window->close();
+        if (ev.type == sf::Event::KeyPressed) Mark(keysPressed, ev.key.code);
+        if (ev.type == sf::Event::MouseButtonPressed) Mark(buttonsPressed, ev.mouseButton.button);
     }
     if (!window->isOpen()) return;  // the frame loop ends before the next frame
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     if (g_room) g_room->OnUpdate();
 }
+
+bool Engine::PressedThisFrame(sf::Keyboard::Key k) const { return Marked(keysPressed, k); }
+
+bool Engine::PressedThisFrame(sf::Mouse::Button b) const { return Marked(buttonsPressed, b); }
 
 void Engine::Render() {
     // A screen that closed the window (quitting) has nothing left to present.

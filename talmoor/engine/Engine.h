@@ -1,9 +1,12 @@
 #pragma once
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Mouse.hpp>
 
 #include "talmoor/Object.h"
 
@@ -54,6 +57,11 @@ public:
 
     void Update();
     void Render();
+    // Whether the window reported a press of the key or button among the events the last
+    // Update took: a tap that began and ended between two frames, which the key state no
+    // longer shows.
+    bool PressedThisFrame(sf::Keyboard::Key k) const;
+    bool PressedThisFrame(sf::Mouse::Button b) const;
     void go2D();
     void go2DX();
     void go3D();
@@ -82,6 +90,9 @@ public:
     static void MoveRight(GameObject& self, int32_t max);
 
 private:
+    std::bitset<sf::Keyboard::KeyCount> keysPressed;
+    std::bitset<sf::Mouse::ButtonCount> buttonsPressed;
+
     void Open(int32_t width, int32_t height, bool fullscreen, const std::string& title);
     void Projection(double right, double bottom, bool perspective);
     static bool HasDescender(char c) { return c == 'p' || c == 'q' || c == 'y' || c == 'g'; }

@@ -13,12 +13,12 @@
 #include <set>
 #include <sstream>
 
+#include "built_level.h"
 #include "game/door_split.h"
 #include "game/player.h"
 #include "enemy_fixture.h"
 #include "shell/level_builder.h"
 #include "shell/shell.h"
-#include "textutil/Brin.h"
 
 namespace {
 
@@ -36,56 +36,17 @@ std::vector<std::vector<std::string>> SourceLines(const std::string& statement) 
     return out;
 }
 
-// Every picture of the asset list, so that whatever the builder makes finds its image.
-std::vector<std::string> AssetListImages() {
-    std::ifstream list(std::string(GAMEDATA_DIR) + "/medres.txt");
-    std::vector<std::string> idents;
-    for (std::string line; std::getline(list, line);) {
-        const auto w = Brin::split(line, ' ');
-        if (w.size() >= 3 && (w[0] == "texture" || w[0] == "paktexture")) idents.push_back(w[1]);
-    }
-    return idents;
-}
-
-class Level1Test : public ::testing::Test {
+class Level1Test : public BuiltLevelTest {
 protected:
-    ScopedImages images{AssetListImages()};
-    PlayerImages playerImages;
-    ScopedWorld world;
-    ScopedEnemyList enemies;
-    ScriptedInput input;
-    MXLMap map;
-    std::unique_ptr<tPlayer> player;
-    ShellState s;
-    ScopedEngine scopedEngine;
-    Engine& engine = *scopedEngine;
     const std::string mapFile = std::string(GAMEDATA_DIR) + "/maps/level1.map";
 
-    void SetUp() override {
-        if (!std::filesystem::exists(mapFile)) GTEST_SKIP() << "the data folder is not built";
-        player.reset(new tPlayer);
-        s.map = &map;
-        s.player = player.get();
-    }
-
-    void Build() {
-        testing::internal::CaptureStdout();
-        map.Load(mapFile);
-        while (!map.isLoaded) AdvanceBuild(s);
-        testing::internal::GetCapturedStdout();
-    }
-    _TSTile& Cell(int col, int row) { return map.mapdata[row * map.width + col]; }
+    void Build() { BuiltLevelTest::Build(mapFile); }
     void Stand(int col, int row, float ry) {
         player->x = static_cast<float>(col);
         player->z = static_cast<float>(-row);
         player->y = static_cast<float>(Cell(col, row).e - 32);
         player->ry = ry;
         player->Simulate(map);
-    }
-    void Frame() {
-        player->Simulate(map);
-        for (Door_Split* door : list_doors) door->Update(map, *player);
-        g_tpickups->Update(map);
     }
     bool On(int col, int row) const {
         return static_cast<int>(player->x + 0.5f) == col &&

@@ -98,10 +98,12 @@ inline const Lines kRunesNote = {"A bolt", "hurts every", "foe alike.", "Magic c
                                  "back slowly", "by itself."};
 
 // Page 7, DOORS AND PORTALS.
-// A door moves while SPACE is held and turns back at the end of each movement: a tap it is.
-inline const Lines kDoors = {"Tap SPACE to open or close a",   "door; held, it moves back.",
-                             "A locked door needs the Golden", "Key: choose it with Q/E, stand",
-                             "at the door and tap SPACE.",     "A patch of odd stone in a wall",
+// A door hears SPACE only from close by: from the cells in front of it, where a walk into it
+// ends, but not a step further back, where it already fills the view. It moves while SPACE
+// is held and turns back at the end of each movement: a tap it is.
+inline const Lines kDoors = {"Walk into a door till it stops", "you and tap SPACE to open or",
+                             "close it; held, it moves back.", "A locked door needs the Golden",
+                             "Key: choose it with Q/E first.", "A patch of odd stone in a wall",
                              "may be a hidden door."};
 inline const Lines kKey = {"The key may be carried by a", "great Aberrant."};
 inline const Lines kWorldPortal = {"A blue portal leads on to the", "next level."};
