@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -138,10 +139,9 @@ void MakeFolder(const std::string& path) {
 FilePtr OpenFileForWriting(const Folder& folder, const std::string& name, WriteMode mode,
                            std::string& why) {
     const bool append = mode == WriteMode::Append;
-    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | (append ? O_APPEND : 0) |
-                      (mode == WriteMode::Create ? O_EXCL : 0);
     struct stat st;
-    const int fd = OpenRegular(folder.fd(), name, flags, st, why);
+    const int fd = OpenRegular(folder.fd(), name,
+                               O_WRONLY | O_CREAT | O_NOFOLLOW | (append ? O_APPEND : 0), st, why);
     if (fd < 0) return nullptr;
     // Emptied only now: O_TRUNC would have emptied a file that has another name too.
     if (st.st_nlink != 1) {
@@ -161,4 +161,24 @@ FilePtr OpenFileForWriting(const std::string& path, WriteMode mode, std::string&
     std::string name;
     const Folder folder = OpenFolderOf(path, name, why);
     return folder ? OpenFileForWriting(folder, name, mode, why) : nullptr;
+}
+
+FilePtr CreateFreshFile(const Folder& folder, const std::string& stem, std::string& name,
+                        std::string& why) {
+    static const char kSigns[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kSigns - 2);
+    // A hundred taken names in a row would be someone at work against us.
+    for (int tries = 0; tries < 100; ++tries) {
+        name = stem;
+        for (int k = 0; k < 6; ++k) name += kSigns[pick(random)];
+        // O_EXCL makes a new regular file with one name, or fails on anything that stands
+        // under the name, a link to nowhere too.
+        const int fd = openat(folder.fd(), name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd >= 0) return Stream(fd, "w", why);
+        if (errno != EEXIST) break;
+    }
+    why = std::strerror(errno);
+    return nullptr;
 }

@@ -61,7 +61,6 @@ void MakeFolder(const std::string& path);
 enum class WriteMode {
     Replace,  // emptied, or made when missing
     Append,   // written on at its end, or made when missing
-    Create,   // made afresh: refused when anything has the name
 };
 
 // Opens `name` in `folder` for writing. Never blocks on a pipe, and takes only a regular
@@ -72,3 +71,9 @@ FilePtr OpenFileForWriting(const Folder& folder, const std::string& name, WriteM
                            std::string& why);
 // The same for `path`, whose folder is opened by OpenFolderOf.
 FilePtr OpenFileForWriting(const std::string& path, WriteMode mode, std::string& why);
+
+// Makes a new file in `folder` for writing, under a name that nothing has: `stem` followed
+// by six random letters or digits, put in `name`. Whatever stands under any name is left
+// alone (a name that is taken is passed over for another).
+FilePtr CreateFreshFile(const Folder& folder, const std::string& stem, std::string& name,
+                        std::string& why);
