@@ -112,11 +112,12 @@ int32_t SaveReader::Count() {
 
 WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes,
                         std::string& why) {
-    // Made afresh, so that nothing planted under its name (a link to a file elsewhere, a
-    // pipe) is written through; a stale one from an earlier failure goes first.
-    const std::string temp = path + ".tmp";
-    unlink(temp.c_str());
-    FilePtr out = OpenFileForWriting(temp, WriteMode::Create, why);
+    std::string name, temp;
+    const Folder folder = OpenFolderOf(path, name, why);
+    if (!folder) return WriteResult::CannotOpen;
+    // Under a new name each time, so that nothing standing under a name of ours, put there
+    // or left behind, can stop a save or be written through.
+    FilePtr out = CreateFreshFile(folder, name + ".", temp, why);
     if (!out) return WriteResult::CannotOpen;
     FILE* f = out.get();
     // A full disk shows in the write, the flush or the sync; the old file is untouched
@@ -128,12 +129,12 @@ WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char
         ok = false;
         why = std::strerror(errno);
     }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && renameat(folder.fd(), temp.c_str(), folder.fd(), name.c_str()) != 0) {
         ok = false;
         why = std::strerror(errno);
     }
     if (!ok) {
-        unlink(temp.c_str());
+        unlinkat(folder.fd(), temp.c_str(), 0);
         return WriteResult::CannotWrite;
     }
     return WriteResult::Written;

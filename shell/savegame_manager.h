@@ -53,9 +53,9 @@ float RecordF32(const unsigned char* p);
 enum class WriteResult { Written, CannotOpen, CannotWrite };
 
 // Puts `bytes` in place of the file at `path` without ever leaving a partial file there:
-// they go to a temporary file beside it, made afresh (whatever had its name is removed
-// first, never written through), which is flushed to the disk and renamed over it. On
-// failure the old file stays whole, the temporary file is removed, and `why` names the
+// they go to a new file beside it, named `path`, a dot and six random signs (no file
+// standing under any name is touched), which is flushed to the disk and renamed over it.
+// On failure the old file stays whole, the new file is removed, and `why` names the
 // reason.
 WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes,
                         std::string& why);

@@ -45,11 +45,15 @@ void CopySettingsToAssets() {
     Assets::sound = global_config.sound;
 }
 
-void StartUp(ShellState& s) {
-    GameLog::Initialize();
+void OpenLogTxt() {
     std::string why;
     lout = OpenFileForWriting("log.txt", WriteMode::Replace, why);
     if (!lout) std::printf("[WARNING] Not writing log.txt: %s\n", why.c_str());
+}
+
+void StartUp(ShellState& s) {
+    GameLog::Initialize();
+    OpenLogTxt();
     stateMainMenu = true;
     stateGameMenu = false;
     current_map_index = 0;

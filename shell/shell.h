@@ -47,6 +47,8 @@ extern int current_map_index;
 extern bool stateMainMenu;
 extern bool stateGameMenu;
 extern FilePtr lout;  // "log.txt", created empty at start-up and never written
+// Opens `lout`, or says why not.
+void OpenLogTxt();
 extern Tileset* g_tset;  // a tileset over "terrain" that nothing draws with
 // The doors of the current level, both kinds; owned. Filled by the level builder and the
 // save loader.

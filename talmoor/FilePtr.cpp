@@ -6,16 +6,19 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 namespace {
 
 const char* const kNotRegular = "it is not a regular file";
 
-// Opens without blocking and checks the open file, so that a pipe put in the file's place
-// between a check and the open cannot stall us either. Returns null, with the reason in
-// `why`, unless the file is a regular one.
-FilePtr OpenChecked(const std::string& path, int flags, const char* mode, std::string& why) {
-    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+// Opens `name` in the folder `dirfd` without blocking and checks the open file, so that a
+// pipe put in the file's place between a check and the open cannot stall us either.
+// Returns the descriptor, blocking again, with the file's status in `st`; or -1, with the
+// reason in `why`, unless the file is a regular one.
+int OpenRegular(int dirfd, const std::string& name, int flags, struct stat& st,
+                std::string& why) {
+    const int fd = openat(dirfd, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         // A pipe that nobody reads refuses a writer that will not wait; a folder refuses
         // any writer; a link refuses O_NOFOLLOW.
@@ -25,19 +28,24 @@ FilePtr OpenChecked(const std::string& path, int flags, const char* mode, std::s
             why = "it is a symbolic link";
         else
             why = std::strerror(errno);
-        return nullptr;
+        return -1;
     }
-    struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         why = kNotRegular;
         close(fd);
-        return nullptr;
+        return -1;
     }
     if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         why = std::strerror(errno);
         close(fd);
-        return nullptr;
+        return -1;
     }
+    return fd;
+}
+
+// The open file `fd` as a C file handle of `mode`; closes it when that fails.
+FilePtr Stream(int fd, const char* mode, std::string& why) {
+    if (fd < 0) return nullptr;
     FILE* f = fdopen(fd, mode);
     if (!f) {
         why = std::strerror(errno);
@@ -46,11 +54,20 @@ FilePtr OpenChecked(const std::string& path, int flags, const char* mode, std::s
     return FilePtr(f);
 }
 
+// Why `name` in the folder `dirfd` did not open as a folder with the error `error`.
+std::string WhyNoFolder(int dirfd, const std::string& name, int error) {
+    struct stat st;
+    if (fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        return name + " is a symbolic link";
+    return std::strerror(error);
+}
+
 }  // namespace
 
 FilePtr OpenRegularFile(const std::string& path, const char* mode) {
     std::string ignored;
-    return OpenChecked(path, O_RDONLY, mode, ignored);
+    struct stat st;
+    return Stream(OpenRegular(AT_FDCWD, path, O_RDONLY, st, ignored), mode, ignored);
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -76,19 +93,92 @@ std::string ReadRegularFile(const std::string& path, std::size_t maxBytes,
     return "";
 }
 
-FilePtr OpenFileForWriting(const std::string& path, WriteMode mode, std::string& why) {
-    // O_TRUNC empties only what the check then finds regular: a pipe or a device ignores it.
-    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW;
-    switch (mode) {
-        case WriteMode::Replace:
-            flags |= O_TRUNC;
-            break;
-        case WriteMode::Append:
-            flags |= O_APPEND;
-            break;
-        case WriteMode::Create:
-            flags |= O_EXCL;
-            break;
+Folder& Folder::operator=(Folder&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
     }
-    return OpenChecked(path, flags, mode == WriteMode::Append ? "a" : "w", why);
+    return *this;
+}
+
+Folder::~Folder() {
+    if (fd_ >= 0) close(fd_);
+}
+
+Folder OpenFolderOf(const std::string& path, std::string& name, std::string& why) {
+    // O_PATH: a folder is only passed through, so it need not be readable.
+    const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    Folder folder(open(!path.empty() && path[0] == '/' ? "/" : ".", flags));
+    if (!folder) {
+        why = std::strerror(errno);
+        return {};
+    }
+    std::size_t at = 0;
+    for (std::size_t slash; (slash = path.find('/', at)) != std::string::npos; at = slash + 1) {
+        const std::string part = path.substr(at, slash - at);
+        if (part.empty()) continue;
+        Folder next(openat(folder.fd(), part.c_str(), flags | O_NOFOLLOW));
+        if (!next) {
+            why = WhyNoFolder(folder.fd(), part, errno);
+            return {};
+        }
+        folder = std::move(next);
+    }
+    name = path.substr(at);
+    return folder;
+}
+
+void MakeFolder(const std::string& path) {
+    std::string name, why;
+    const Folder parent = OpenFolderOf(path, name, why);
+    // mkdirat makes nothing through a link that has the name.
+    if (parent) mkdirat(parent.fd(), name.c_str(), 0777);
+}
+
+FilePtr OpenFileForWriting(const Folder& folder, const std::string& name, WriteMode mode,
+                           std::string& why) {
+    const bool append = mode == WriteMode::Append;
+    struct stat st;
+    const int fd = OpenRegular(folder.fd(), name,
+                               O_WRONLY | O_CREAT | O_NOFOLLOW | (append ? O_APPEND : 0), st, why);
+    if (fd < 0) return nullptr;
+    // Emptied only now: O_TRUNC would have emptied a file that has another name too.
+    if (st.st_nlink != 1) {
+        why = "it is a hard link";
+        close(fd);
+        return nullptr;
+    }
+    if (mode == WriteMode::Replace && ftruncate(fd, 0) != 0) {
+        why = std::strerror(errno);
+        close(fd);
+        return nullptr;
+    }
+    return Stream(fd, append ? "a" : "w", why);
+}
+
+FilePtr OpenFileForWriting(const std::string& path, WriteMode mode, std::string& why) {
+    std::string name;
+    const Folder folder = OpenFolderOf(path, name, why);
+    return folder ? OpenFileForWriting(folder, name, mode, why) : nullptr;
+}
+
+FilePtr CreateFreshFile(const Folder& folder, const std::string& stem, std::string& name,
+                        std::string& why) {
+    static const char kSigns[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kSigns - 2);
+    // A hundred taken names in a row would be someone at work against us.
+    for (int tries = 0; tries < 100; ++tries) {
+        name = stem;
+        for (int k = 0; k < 6; ++k) name += kSigns[pick(random)];
+        // O_EXCL makes a new regular file with one name, or fails on anything that stands
+        // under the name, a link to nowhere too.
+        const int fd = openat(folder.fd(), name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd >= 0) return Stream(fd, "w", why);
+        if (errno != EEXIST) break;
+    }
+    why = std::strerror(errno);
+    return nullptr;
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -244,9 +243,9 @@ void Assets::LoadPack(const std::string& name) { packfile.LoadMPK(name); }
 
 void Assets::UnlockBonusFiles() {
     // Written straight into "./stuff/", made when missing, so that nothing outside it is
-    // written or replaced. When it cannot be made the pack reports each failed write.
-    std::error_code ignored;
-    std::filesystem::create_directory("stuff", ignored);
+    // written or replaced. When it cannot be made, or is a link, the pack reports each
+    // refused write.
+    MakeFolder("stuff");
     for (const char* name : kBonusFiles) packfile.Write(name, "stuff");
 }
 

@@ -1,6 +1,7 @@
 # A game saved from the pause menu, the game closed and started again, and the saved game
-# loaded from the title menu: the same place and the same HUD. A save over a folder of
-# that name is refused on screen and leaves the folder alone.
+# loaded from the title menu: the same place and the same HUD. A folder under the name
+# the save's temporary file once had stops no save; a save over a folder named save.dat
+# is refused on screen and leaves the folder alone.
 source "$E2E_LIB"
 source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
 
@@ -36,6 +37,13 @@ hold_ticks 2
 grab away
 cp "$WORK/away.png" "$SHOTS_DIR/save_before.png"
 
+# Nothing but save.dat beside the folder planted under the old temporary name.
+no_leftovers() {
+  [ "$(cd "$GAME_DIR" && ls -d save.dat.*)" = save.dat.tmp ] || fail "a temporary file was left behind"
+  [ -d "$GAME_DIR/save.dat.tmp/kept" ] || fail "the folder save.dat.tmp was touched"
+}
+mkdir -p "$GAME_DIR/save.dat.tmp/kept"
+
 # SAVE GAME is two rows below RESUME.
 key_leaves Escape "$WORK/away.png"
 cp "$WORK/now.png" "$WORK/pause.png"
@@ -61,7 +69,7 @@ at=$((at + 4 + 20 * enemies))
 [ "$pickups" -gt 0 ] || fail "the save file holds no pickups"
 [ "$enemies" -gt 0 ] || fail "the save file holds no enemies"
 [ "$(stat -c %s "$GAME_DIR/save.dat")" = $at ] || fail "the save file is not $at bytes long"
-[ ! -e "$GAME_DIR/save.dat.tmp" ] || fail "the temporary file was left behind"
+no_leftovers
 cp "$GAME_DIR/save.dat" "$WORK/first.dat"
 
 close_window
@@ -106,7 +114,7 @@ press_until Return grep -q "Couldn't write save.dat (Is a directory)" "$GAME_DIR
 wait_screen_still
 shot save_refused
 [ -d "$GAME_DIR/save.dat/kept" ] || fail "the folder in the place of the save file was touched"
-[ ! -e "$GAME_DIR/save.dat.tmp" ] || fail "the temporary file was left behind"
+no_leftovers
 
 close_window
 wait_game_exit 30

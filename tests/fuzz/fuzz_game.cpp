@@ -46,7 +46,7 @@ void StartGame() {
     // The game's data, linked in (its readers follow links), but for what the game writes,
     // should a run of the game have left it there.
     const std::set<std::string> written = {"config.dat", "game.log", "Exception.log",
-                                           "log.txt",    "save.dat", "save.dat.tmp", "stuff"};
+                                           "log.txt",    "save.dat", "stuff"};
     for (const auto& entry : fs::directory_iterator(VARDRUN_GAMEDATA_DIR))
         if (!written.count(entry.path().filename()))
             fs::create_symlink(entry.path(), entry.path().filename());

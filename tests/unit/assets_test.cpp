@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -451,21 +452,44 @@ TEST_F(AssetsTest, UnlockBonusFilesWritesStraightIntoStuff) {
     EXPECT_EQ(ReadFile("stuff/keep.txt"), "keep");
 }
 
-TEST_F(AssetsTest, UnlockBonusFilesReportsWhenStuffCannotBeMade) {
+// Something in the place of "./stuff/" that is not a folder of the game's own: a file, a
+// link to a folder elsewhere holding a file of a bonus text's name, a link to a folder not
+// there yet. Nothing is made or written elsewhere, and each refused write is reported.
+TEST_F(AssetsTest, UnlockBonusFilesReportsWhenStuffIsNoFolderOfItsOwn) {
     ASSERT_EQ(WritePack("game.mpk", {{"Design.txt", "design"}}), "");
     testing::internal::CaptureStdout();
     Assets::LoadPack("game.mpk");
     testing::internal::GetCapturedStdout();
-    WriteFile("stuff", "a file, not a folder");
-
-    testing::internal::CaptureStdout();
-    Assets::UnlockBonusFiles();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Developers Notes.txt not found in PAK!\nCouldn't write Design.txt! Reason: " +
-                  std::string(std::strerror(ENOTDIR)) + "\n" +
-                  "Level Editing Readme.txt not found in PAK!\n");
-    EXPECT_EQ(ReadFile("stuff"), "a file, not a folder");
-    EXPECT_FALSE(fs::exists("Design.txt"));
+    TempDir elsewhere;
+    WriteFile(elsewhere.file("Design.txt"), "theirs");
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        std::string why;
+    } cases[] = {
+        {"a file", [] { WriteFile("stuff", "a file, not a folder"); }, std::strerror(ENOTDIR)},
+        {"a link to a folder elsewhere",
+         [&] { fs::create_directory_symlink(elsewhere.path(), "stuff"); },
+         "stuff is a symbolic link"},
+        {"a link to a folder not there yet",
+         [&] { fs::create_directory_symlink(elsewhere.file("new"), "stuff"); },
+         "stuff is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        const fs::file_status planted = fs::symlink_status("stuff");
+        testing::internal::CaptureStdout();
+        Assets::UnlockBonusFiles();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Developers Notes.txt not found in PAK!\nCouldn't write Design.txt! Reason: " +
+                      c.why + "\n" + "Level Editing Readme.txt not found in PAK!\n");
+        EXPECT_EQ(fs::symlink_status("stuff").type(), planted.type());
+        EXPECT_FALSE(fs::exists("Design.txt"));
+        fs::remove("stuff");
+    }
+    EXPECT_EQ(ReadFile(elsewhere.file("Design.txt")), "theirs");
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(AssetsTest, UnlockBonusFilesWithoutPackEntries) {

@@ -1,15 +1,14 @@
 // Files named where the game expects its data that are no regular files (a folder, a pipe,
 // a device) or that lie about their size: every reader refuses them as it refuses an
 // unreadable file, and none of them hangs, blocks or allocates by the lie. Where the game
-// writes, a link, a pipe, a folder or a device is left alone and the write refused.
+// writes, a link, a hard link, a pipe, a folder or a device, or a link in the place of a
+// folder on the way, is left alone and the write refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <SFML/Audio/SoundBuffer.hpp>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -19,6 +18,7 @@
 #include "engine_ext/WinException.h"
 #include "engine_ext/mpk2.h"
 #include "shell/config.h"
+#include "shell/shell.h"
 #include "talmoor/Exception.h"
 #include "talmoor/FilePtr.h"
 #include "talmoor/Object.h"
@@ -165,19 +165,22 @@ std::string KindAt(const std::string& name) {
 }  // namespace
 
 // A missing file is made and a regular one taken as the mode says. Anything else stands
-// as it was and is refused with the reason: a link (to a file elsewhere, which stays
-// unchanged), a pipe whether someone reads it or not, a folder and a device.
+// as it was and is refused with the reason: a link or a second name of a file elsewhere
+// (which stays unchanged), a name in a folder that is a link to a folder elsewhere (where
+// nothing is made), a pipe whether someone reads it or not, a folder and a device.
 TEST_F(HostileFilesTest, WritersTakeOnlyRegularFilesAndNeverFollowALink) {
     TempDir elsewhere;
     const std::string outside = elsewhere.file("outside.txt");
     WriteFile(outside, "outside");
     fs::create_symlink(outside, "link");
+    fs::create_hard_link(outside, "hard link");
+    fs::create_directory_symlink(elsewhere.path(), "folder link");
     ASSERT_EQ(mkfifo("read pipe", 0600), 0);
     const int reader = open("read pipe", O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    for (const char* name : {"replaced", "appended", "created"}) WriteFile(name, "old");
+    for (const char* name : {"replaced", "appended"}) WriteFile(name, "old");
 
-    const std::string notRegular = "it is not a regular file", taken = std::strerror(EEXIST);
+    const std::string notRegular = "it is not a regular file";
     struct Case {
         std::string name;
         WriteMode mode;
@@ -187,18 +190,17 @@ TEST_F(HostileFilesTest, WritersTakeOnlyRegularFilesAndNeverFollowALink) {
     std::vector<Case> cases = {
         {"made by replace", WriteMode::Replace, "", "new"},
         {"made by append", WriteMode::Append, "", "new"},
-        {"made by create", WriteMode::Create, "", "new"},
         {"replaced", WriteMode::Replace, "", "new"},
         {"appended", WriteMode::Append, "", "oldnew"},
-        {"created", WriteMode::Create, taken, "old"},
     };
-    for (WriteMode mode : {WriteMode::Replace, WriteMode::Append, WriteMode::Create})
-        for (const std::string name : {"link", "pipe", "read pipe", "folder", "/dev/null"})
-            cases.push_back({name, mode,
-                             mode == WriteMode::Create ? taken
-                             : name == "link"          ? "it is a symbolic link"
-                                                       : notRegular,
-                             ""});
+    for (WriteMode mode : {WriteMode::Replace, WriteMode::Append}) {
+        for (const std::string name : {"pipe", "read pipe", "folder", "/dev/null"})
+            cases.push_back({name, mode, notRegular, ""});
+        cases.push_back({"link", mode, "it is a symbolic link", ""});
+        cases.push_back({"hard link", mode, "it is a hard link", "outside"});
+        for (const std::string name : {"folder link/outside.txt", "folder link/new.txt"})
+            cases.push_back({name, mode, "folder link is a symbolic link", "outside"});
+    }
 
     for (const Case& c : cases) {
         const std::string what = c.name + " in mode " + std::to_string(int(c.mode));
@@ -220,18 +222,22 @@ TEST_F(HostileFilesTest, WritersTakeOnlyRegularFilesAndNeverFollowALink) {
         }
     }
     EXPECT_EQ(ReadFile(outside), "outside");
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1);
     EXPECT_TRUE(fs::is_empty("folder"));
     char byte;
     EXPECT_LE(read(reader, &byte, 1), 0);  // nothing reached the pipe's reader
     close(reader);
 }
 
-// Each file the game writes with something planted in its place: a pipe that nobody reads
-// or a link to a file elsewhere. The writer says why it does not write and goes on.
+// Each file the game writes with something planted in its place: a pipe that nobody reads,
+// a link or a second name of a file elsewhere, or a link to a folder elsewhere in the place
+// of its folder. The writer says why it does not write and goes on; the files elsewhere
+// stay byte for byte.
 TEST_F(HostileFilesTest, EveryWriterRefusesWhatIsNotARegularFileAndGoesOn) {
     TempDir elsewhere;
     const std::string outside = elsewhere.file("outside.txt");
     WriteFile(outside, "outside");
+    WriteFile(elsewhere.file("Design.txt"), "theirs");
     ASSERT_EQ(WritePack("game.mpk", {{"Design.txt", "design"}}), "");
     MPK2 pack;
     testing::internal::CaptureStdout();
@@ -252,6 +258,12 @@ TEST_F(HostileFilesTest, EveryWriterRefusesWhatIsNotARegularFileAndGoesOn) {
              GameLog::Write("ASSETS", "an entry");
          },
          "[WARNING] Not writing game.log: "},
+        {"log.txt",
+         [] {
+             OpenLogTxt();
+             lout.reset();
+         },
+         "[WARNING] Not writing log.txt: "},
         {"Exception.log", [&] { Exception(&source, "a report"); },
          "Message: a report\nNot writing Exception.log: "},
         {"config.dat", [] { t_Config().Write(); },
@@ -261,13 +273,30 @@ TEST_F(HostileFilesTest, EveryWriterRefusesWhatIsNotARegularFileAndGoesOn) {
          "Couldn't write Design.txt! Reason: "},
     };
     for (const Writer& w : writers)
-        for (const std::string kind : {"pipe", "link"}) {
+        for (const std::string kind : {"pipe", "link", "hard link", "folder link"}) {
+            const std::string folder = fs::path(w.file).parent_path().string();
+            if (kind == "folder link" && folder.empty()) continue;
             const std::string what = kind + " as " + w.file;
             SCOPED_TRACE(what);
-            if (kind == "pipe")
+            // What is planted, where, and how the writer says it refused it.
+            std::string at = w.file, kindAt = kind, why;
+            if (kind == "pipe") {
                 ASSERT_EQ(mkfifo(w.file.c_str(), 0600), 0);
-            else
+                why = "it is not a regular file";
+            } else if (kind == "link") {
                 fs::create_symlink(outside, w.file);
+                why = "it is a symbolic link";
+            } else if (kind == "hard link") {
+                fs::create_hard_link(outside, w.file);
+                kindAt = "file";
+                why = "it is a hard link";
+            } else {
+                fs::rename(folder, "kept");
+                fs::create_directory_symlink(elsewhere.path(), folder);
+                at = folder;
+                kindAt = "link";
+                why = folder + " is a symbolic link";
+            }
             {
                 ScopedDeadline deadline(5, what.c_str());
                 testing::internal::CaptureStdout();
@@ -276,11 +305,12 @@ TEST_F(HostileFilesTest, EveryWriterRefusesWhatIsNotARegularFileAndGoesOn) {
             }
             const std::string said =
                 testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-            const std::string why =
-                kind == "pipe" ? "it is not a regular file" : "it is a symbolic link";
             EXPECT_NE(said.find(w.report + why + "\n"), std::string::npos) << said;
-            EXPECT_EQ(KindAt(w.file), kind);
-            fs::remove(w.file);
+            EXPECT_EQ(KindAt(at), kindAt);
+            fs::remove(at);
+            if (kind == "folder link") fs::rename("kept", folder);
         }
     EXPECT_EQ(ReadFile(outside), "outside");
+    EXPECT_EQ(ReadFile(elsewhere.file("Design.txt")), "theirs");
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 2);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <variant>
 
 #include "enemy_fixture.h"
@@ -368,57 +369,100 @@ TEST_F(SaveGameTest, AFailedSaveIsReportedAndKeepsTheOldSave) {
                   .find("Message: [IO ERROR] Couldn't write save.dat (Is a directory). The saved "
                         "game is left as it was. Ignoring request to save game"),
               std::string::npos);
-    fs::remove("save.dat");
 
-    fs::create_directory("save.dat.tmp");  // the file beside it cannot be made
-    WriteFile("save.dat", "old save");
-    EXPECT_FALSE(SaveGameManager::Game_Save(0, 0, player));
-    EXPECT_EQ(ReadFile("save.dat"), "old save");
-    EXPECT_NE(ReadFile("Exception.log")
-                  .find("Message: [IO ERROR] Couldn't open save.dat for writing. Ignoring "
-                        "request to save game"),
-              std::string::npos);
+    // A folder that takes no new file: the new file beside save.dat cannot be made, and
+    // the report reaches standard error alone.
+    {
+        ScopedChdir proc("/proc");
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(SaveGameManager::Game_Save(0, 0, player));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                      "Message: [IO ERROR] Couldn't open save.dat for writing. Ignoring request "
+                      "to save game"),
+                  std::string::npos);
+    }
 }
 
-// Whatever stands as save.dat.tmp, left by a save that failed or planted there, is put
-// aside, never written through: a link to a file elsewhere (or to none yet, which would be
-// made there), a pipe with or without a reader. The game is saved all the same.
-TEST_F(SaveGameTest, TheTemporaryFileIsMadeAfresh) {
+// A save touches nothing but save.dat. Whatever stands under the name its temporary file
+// once had, left by an older game or planted, neither stops it nor is touched: a file, a
+// folder, a link to a file elsewhere (or to none yet, which would be made there), a pipe
+// with or without a reader. A link or a second name of a file elsewhere at save.dat itself
+// is replaced, and that file stays as it was.
+TEST_F(SaveGameTest, ASaveTouchesNothingButSaveDat) {
     TempDir elsewhere;
     const std::string outside = elsewhere.file("outside.dat");
     WriteFile(outside, "outside");
+    const char* const oldTemp = "save.dat.tmp";
     int reader = -1;
     struct Case {
         const char* what;
+        const char* name;  // where it is planted
         std::function<void()> plant;
     };
     const Case cases[] = {
-        {"a stale file", [] { WriteFile("save.dat.tmp", "half a save"); }},
-        {"a link to a file elsewhere", [&] { fs::create_symlink(outside, "save.dat.tmp"); }},
-        {"a link to a file not there yet",
-         [&] { fs::create_symlink(elsewhere.file("new.dat"), "save.dat.tmp"); }},
-        {"a pipe", [] { ASSERT_EQ(mkfifo("save.dat.tmp", 0600), 0); }},
-        {"a pipe with a reader",
+        {"a stale file", oldTemp, [&] { WriteFile(oldTemp, "half a save"); }},
+        {"a folder", oldTemp,
          [&] {
-             ASSERT_EQ(mkfifo("save.dat.tmp", 0600), 0);
-             reader = open("save.dat.tmp", O_RDONLY | O_NONBLOCK);
+             fs::create_directory(oldTemp);
+             WriteFile("save.dat.tmp/inside", "kept");
          }},
+        {"a link to a file elsewhere", oldTemp, [&] { fs::create_symlink(outside, oldTemp); }},
+        {"a link to a file not there yet", oldTemp,
+         [&] { fs::create_symlink(elsewhere.file("new.dat"), oldTemp); }},
+        {"a pipe", oldTemp, [&] { ASSERT_EQ(mkfifo(oldTemp, 0600), 0); }},
+        {"a pipe with a reader", oldTemp,
+         [&] {
+             ASSERT_EQ(mkfifo(oldTemp, 0600), 0);
+             reader = open(oldTemp, O_RDONLY | O_NONBLOCK);
+             ASSERT_GE(reader, 0);
+         }},
+        {"a link at save.dat", "save.dat", [&] { fs::create_symlink(outside, "save.dat"); }},
+        {"a second name at save.dat", "save.dat", [&] { fs::create_hard_link(outside, "save.dat"); }},
+    };
+    // What stands at a name, without following a link.
+    auto look = [](const std::string& name) {
+        const fs::file_status st = fs::symlink_status(name);
+        switch (st.type()) {
+            case fs::file_type::regular: return "file " + ReadFile(name);
+            case fs::file_type::directory: return "folder " + ReadFile(name + "/inside");
+            case fs::file_type::symlink: return "link " + fs::read_symlink(name).string();
+            case fs::file_type::fifo: return std::string("pipe");
+            default: return std::string("other");
+        }
+    };
+    auto entries = [] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename());
+        return names;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove("save.dat");
+        std::set<std::string> expected = entries();
         c.plant();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string planted = look(c.name);
         {
             ScopedDeadline deadline(5, c.what);
             EXPECT_TRUE(SaveGameManager::Game_Save(0, 0, player));
         }
+        EXPECT_EQ(fs::symlink_status("save.dat").type(), fs::file_type::regular);
+        EXPECT_EQ(fs::hard_link_count("save.dat"), 1u);
         EXPECT_EQ(ReadFile("save.dat").substr(0, 3), "SGM");
         EXPECT_EQ(fs::file_size("save.dat"), 188u);
-        EXPECT_FALSE(fs::exists(fs::symlink_status("save.dat.tmp")));
+        if (std::string(c.name) == oldTemp) {
+            EXPECT_EQ(look(c.name), planted);
+        }
+        expected.insert({"save.dat", c.name});
+        EXPECT_EQ(entries(), expected);  // no temporary file left behind
+        if (reader >= 0) {
+            char byte;
+            EXPECT_LE(read(reader, &byte, 1), 0);
+            close(reader);
+            reader = -1;
+        }
+        fs::remove_all(c.name);
     }
-    char byte;
-    EXPECT_LE(read(reader, &byte, 1), 0);
-    close(reader);
     EXPECT_EQ(ReadFile(outside), "outside");
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1);
 }
