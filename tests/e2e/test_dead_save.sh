@@ -76,7 +76,7 @@ press_until Return answered || fail_on_screen "SAVE GAME on the death screen did
 wait_screen_still
 cp "$WORK/now.png" "$SHOTS_DIR/dead_save_refused.png"
 save_changed && fail "SAVE GAME on the death screen changed save.dat"
-[ ! -e "$GAME_DIR/save.dat.tmp" ] || fail "a temporary file was left behind"
+[ -z "$(cd "$GAME_DIR" && ls -d save.dat.* 2>/dev/null)" ] || fail "a temporary file was left behind"
 refusal_shown || fail_on_screen "SAVE GAME on the death screen did not say why it saved nothing"
 
 # LOAD GAME, one row up: the hero is alive again, with the flask in the bag.

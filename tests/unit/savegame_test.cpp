@@ -318,7 +318,8 @@ TEST_F(SaveGameTest, AGameWithNothingElseSavesAs188BytesInTheFileLayout) {
     }
     // Item, door, pickup and enemy counts: none.
     EXPECT_EQ(file.substr(kBlockStart + kBlockSize), LE32(0) + LE32(0) + LE32(0) + LE32(0));
-    EXPECT_FALSE(fs::exists("save.dat.tmp"));
+    for (const auto& e : fs::directory_iterator("."))  // no temporary file left behind
+        EXPECT_NE(e.path().filename().string().rfind("save.dat.", 0), 0u) << e.path();
 }
 
 TEST_F(SaveGameTest, LoadingRestoresTheLevelAndEveryFieldOfThePlayerBlock) {
