@@ -6,9 +6,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
 
 fresh_game_dir
 # The hall replaces the first level. The player looks west along row 2, straight at the
-# grunt 10 cells away. Between them two rows of ledges sunk to the floor's height, which
-# the eye passes over, hide the player from the grunt: it stands where it was placed
-# however long the screenshot takes. Walking back into the teleporter behind it puts the
+# grunt 10 cells away. Between them a band of ledges two cells deep across the hall, sunk
+# to the floor's height, which the eye passes over, hides the player from the grunt: it
+# stands where it was placed however long the screenshot takes. Walking back into the teleporter behind it puts the
 # player on the grunt's side, 3 cells from it, and the grunt comes. The exit is only there
 # because a level needs a way on; in a niche beside the player's landing cell, out of view,
 # its turning picture leaves the screen still once the grunt is dead.
