@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,27 +71,42 @@ Recording ReadRecording(const std::string& path) {
     return r;
 }
 
-// The 20 ms windows in [from, to) seconds, and those whose peak on `channel` is loud.
-struct Windows {
-    int all = 0;
-    int loud = 0;
-    double Share() const { return all ? double(loud) / all : -1; }
-    double LoudSeconds() const { return loud * 0.02; }
+// The recording in 20 ms windows, each loud or not on a channel.
+size_t WindowCount(const Recording& r) { return r.samples.size() / r.channels / (r.rate / 50); }
+
+bool LoudWindow(const Recording& r, size_t index, int channel) {
+    const size_t window = r.rate / 50;
+    int peak = 0;
+    for (size_t i = index * window; i < (index + 1) * window; ++i)
+        peak = std::max(peak, std::abs(int(r.samples[i * r.channels + channel])));
+    return peak >= 1000;  // about -30 dB; a tone at volume 100 is far above
+}
+
+// The share of the windows in [from, to) seconds that are loud on `channel`.
+double LoudShare(const Recording& r, double from, double to, int channel) {
+    int all = 0, loud = 0;
+    const size_t last = std::min(WindowCount(r), size_t(std::lround(to * 50)));
+    for (size_t k = size_t(std::lround(from * 50)); k < last; ++k, ++all)
+        loud += LoudWindow(r, k, channel);
+    return all ? double(loud) / all : -1;
+}
+
+// The runs of loud windows on `channel`, as [from, to) seconds: where the recording's own
+// content places each sound, however far the writer fell behind the clock meanwhile.
+struct Sounding {
+    double from, to;
 };
 
-Windows Loudness(const Recording& r, double from, double to, int channel) {
-    const size_t window = r.rate / 50;
-    const size_t frames = r.samples.size() / r.channels;
-    const size_t first = size_t(std::max(0.0, from) * r.rate);
-    const size_t last = std::min(frames, size_t(std::max(0.0, to) * r.rate));
-    Windows w;
-    for (size_t start = first; start + window <= last; start += window, ++w.all) {
-        int peak = 0;
-        for (size_t i = start; i < start + window; ++i)
-            peak = std::max(peak, std::abs(int(r.samples[i * r.channels + channel])));
-        if (peak >= 1000) ++w.loud;  // about -30 dB; a tone at volume 100 is far above
+std::vector<Sounding> LoudRuns(const Recording& r, int channel) {
+    std::vector<Sounding> runs;
+    bool inRun = false;
+    for (size_t k = 0; k < WindowCount(r); ++k) {
+        const bool loud = LoudWindow(r, k, channel);
+        if (loud && inRun) runs.back().to = (k + 1) * 0.02;
+        if (loud && !inRun) runs.push_back({k * 0.02, (k + 1) * 0.02});
+        inRun = loud;
     }
-    return w;
+    return runs;
 }
 
 // Loudest sample of either channel in [from, to) seconds.
@@ -131,20 +146,15 @@ private:
 };
 
 const double kEffectSeconds = 0.8;
-// How far an event may land from its time in the recording: the mixer renders what has
-// piled up in one go when it wakes late, and a busy machine may hold up either thread.
-const double kSlack = 0.2;
-
-// When the steps of the playing process happened, in seconds from its start: each
-// step's clock reading before and after its call.
-struct Timeline {
-    double effectFrom = 0, effectTo = 0, musicFrom = 0, musicTo = 0, stopFrom = 0, stopTo = 0,
-           closeFrom = 0;
-};
+// How long the music is let play before it is stopped, and the silence kept after that.
+const double kMusicSeconds = 2.0;
+const double kAfterStopSeconds = 1.5;
 
 // Runs in a fresh process: OpenAL reads its configuration once, at its first call.
 // Plays the effect (a square wave on each of its channels) alone, then the music alone,
-// then stops the music, and writes the timeline to "times.txt".
+// then stops the music. A busy machine may hold up the wave writer, which then renders
+// what has piled up in one go: the pauses leave room for that, and the test finds each
+// sound in the recording itself.
 [[noreturn]] void PlayIntoWaveFile(const SharedDir& dir, const std::string& musicFile,
                                    uint16_t effectChannels) {
     std::filesystem::current_path(dir.file(""));  // the registry's log entries go there
@@ -157,10 +167,6 @@ struct Timeline {
     audio_fixtures::WriteWav(dir.file("effect.wav"), uint32_t(22050 * kEffectSeconds),
                              effectChannels);
 
-    const auto t0 = std::chrono::steady_clock::now();
-    auto now = [t0] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    };
     auto pause = [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); };
 
     Assets::sound = Assets::music = true;
@@ -169,26 +175,14 @@ struct Timeline {
     Assets::AddMusic(musicFile);
     if (!AudioDeviceAvailable()) std::_Exit(2);
 
-    Timeline t;
-    pause(0.5);
-    t.effectFrom = now();
-    Assets::PlaySound(0);
-    t.effectTo = now();
-    pause(kEffectSeconds + 1.0);
-    t.musicFrom = now();
-    Assets::PlayMusic(0);
-    t.musicTo = now();
-    pause(1.5);
-    t.stopFrom = now();
-    Assets::PlayMusic(-1);
-    t.stopTo = now();
     pause(1.0);
-    t.closeFrom = now();
+    Assets::PlaySound(0);
+    pause(kEffectSeconds + 1.0);
+    Assets::PlayMusic(0);
+    pause(kMusicSeconds);
+    Assets::PlayMusic(-1);
+    pause(kAfterStopSeconds);
     Assets::Destroy();  // the last audio object goes: the device closes, the file is complete
-
-    std::ofstream(dir.file("times.txt"))
-        << t.effectFrom << ' ' << t.effectTo << ' ' << t.musicFrom << ' ' << t.musicTo << ' '
-        << t.stopFrom << ' ' << t.stopTo << ' ' << t.closeFrom << '\n';
     std::_Exit(0);
 }
 
@@ -221,11 +215,6 @@ TEST_P(WaveOutputTest, MusicAndEffectReachTheMixAndStoppingTheMusicSilencesIt) {
 
     EXPECT_EXIT(PlayIntoWaveFile(dir, music, c.effectChannels), testing::ExitedWithCode(0), "");
 
-    Timeline t;
-    std::ifstream(dir.file("times.txt")) >> t.effectFrom >> t.effectTo >> t.musicFrom >>
-        t.musicTo >> t.stopFrom >> t.stopTo >> t.closeFrom;
-    ASSERT_GT(t.closeFrom, 0) << "the playing process did not finish";
-
     const Recording r = ReadRecording(dir.file("out.wav"));
     ASSERT_TRUE(r.headerComplete);
     EXPECT_EQ(r.formatTag, 0xFFFE);  // WAVE_FORMAT_EXTENSIBLE
@@ -237,34 +226,26 @@ TEST_P(WaveOutputTest, MusicAndEffectReachTheMixAndStoppingTheMusicSilencesIt) {
     ASSERT_EQ(r.channels, 2);
     ASSERT_EQ(r.rate, 48000u);
 
-    // The recording ends when the device closes; that places the timeline in it. (Where
-    // it begins, the device opening somewhere inside the first AddSound, is less exact.)
-    const double shift = r.Seconds() - t.closeFrom;
-    ASSERT_LE(shift, 0.5);
-    auto in = [shift](double time) { return time + shift; };
-    ASSERT_GE(in(t.effectFrom - kSlack), 0.1)
-        << "the recording began only " << -shift << " s into the run";
-    const double effectEnds = t.effectFrom + kEffectSeconds;
     for (int channel : {0, 1}) {
         SCOPED_TRACE(channel ? "right" : "left");
-        EXPECT_EQ(Loudness(r, 0.02, in(t.effectFrom - kSlack), channel).loud, 0)
-            << "before the effect";
+        // The effect first, alone: the recording began before it.
+        const std::vector<Sounding> runs = LoudRuns(r, channel);
+        ASSERT_GE(runs.size(), 2u) << "the effect and then the music";
+        const Sounding effect = runs.front();
+        EXPECT_GE(effect.from, 0.1) << "the recording began only just before the effect";
         // The effect sounds for its full length: the mix really runs at 48000 frames a second.
-        EXPECT_NEAR(
-            Loudness(r, in(t.effectFrom - kSlack), in(effectEnds + kSlack), channel).LoudSeconds(),
-            kEffectSeconds, 0.06)
-            << "effect";
-        EXPECT_EQ(Loudness(r, in(effectEnds + kSlack), in(t.musicFrom - kSlack), channel).loud, 0)
-            << "between the effect and the music";
-        // The stream's thread renders its first chunks before the music starts.
-        EXPECT_GE(
-            Loudness(r, in(t.musicTo + 0.1 + kSlack), in(t.stopFrom - kSlack), channel).Share(),
-            c.minLoudShare)
-            << "music";
+        EXPECT_NEAR(effect.to - effect.from, kEffectSeconds, 0.06) << "effect";
+        // Then a silence, and the music until it was stopped.
+        const Sounding music{runs[1].from, runs.back().to};
+        EXPECT_GE(music.from - effect.to, 0.3) << "between the effect and the music";
+        EXPECT_GE(music.to - music.from, kMusicSeconds - 0.8) << "music";
+        EXPECT_GE(LoudShare(r, music.from, music.to, channel), c.minLoudShare) << "music";
+        // After PlayMusic(-1) nothing sounds at all (OpenAL's dither aside) up to the end,
+        // once the gain has ramped down over a few milliseconds.
+        const double silent = music.to + 0.1;
+        EXPECT_GE(r.Seconds() - silent, kAfterStopSeconds - 1.0) << "after the music was stopped";
+        EXPECT_LE(Peak(r, silent, r.Seconds()), 4) << "after the music was stopped";
     }
-    // After PlayMusic(-1) nothing sounds at all (OpenAL's dither aside).
-    EXPECT_GT(r.Seconds() - in(t.stopTo + kSlack), 0.4);
-    EXPECT_LE(Peak(r, in(t.stopTo + kSlack), r.Seconds()), 4) << "after the music was stopped";
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, WaveOutputTest,

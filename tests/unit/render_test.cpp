@@ -863,7 +863,9 @@ TEST_F(ChunkDrawTest, TheViewKnowsTheRiseAndTheHeadingsOfItsLines) {
 
 // An eye anywhere at all, as a damaged save or a closed window's GL state may give it,
 // costs bounded work: every call returns, and leaves nothing out that it cannot place.
+// The whole table takes about a second.
 TEST_F(ChunkDrawTest, AnEyeFarOffOrNotANumberGivesBoundedWorkAndASaneResult) {
+    ScopedDeadline deadline(30, "the sight and the drawing of an eye far off or not a number");
     MakeRooms(false);
     std::vector<int> all(static_cast<size_t>(map.numtiles));
     for (int i = 0; i < map.numtiles; ++i) all[i] = i;

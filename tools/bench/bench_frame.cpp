@@ -27,7 +27,9 @@
 //                  before the cells' faces, whose fragments behind them are then dropped
 //                  unshaded (unless glass is drawn among the cells)
 //   game drawing   and no clear fade overlay: the game's own drawing, composed here
-//   game frame     InGameView itself, with the player's and the world's updates
+//   game frame     the frame the loop runs (RunFrame): the engine's update (events and
+//                  clears, as in the bare frame) and InGameView with the player's and the
+//                  world's updates
 // (the doors are drawn as the game draws them now in every way, only what the eye can see,
 // and the sprites too, only the bands of their frames that show)
 // and how many pixels differ, in all and by more than one level in a colour: the cells of
@@ -413,7 +415,11 @@ int main(int argc, char** argv) {
     s.engine->ff_alpha = 0;
     s.gamestarted = true;
     stateMainMenu = false;
-    Assets::music = Assets::sound = false;
+    // The frame loop copies the settings' switches into the registry every frame: off for
+    // the run, and put back before the settings are written at the end.
+    const bool music = global_config.music, sound = global_config.sound;
+    global_config.music = global_config.sound = false;
+    CopySettingsToAssets();
 
     std::printf("%s, LP_NUM_THREADS=%s, %d frames per figure\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
@@ -443,7 +449,7 @@ int main(int argc, char** argv) {
             std::vector<std::function<void()>> bodies{[&] { bench.BareFrame(); },
                                                       [&] { bench.EmptyFrame(); }};
             for (const Way& w : kWays) bodies.push_back([&bench, &w] { bench.Composed(w); });
-            bodies.push_back([&] { InGameView(s); });
+            bodies.push_back([&] { RunFrame(s); });
             const Bench::Times t = Bench::Medians(bodies, [&] { bench.Place(view); }, frames);
             std::vector<std::pair<GLuint, GLuint>> f;
             for (const auto& body : bodies) {
@@ -493,6 +499,8 @@ int main(int argc, char** argv) {
                 Median(cpu[kGame]) / Median(cpu[0]));
     std::printf("ratio %.1f\n", Median(wall[kGame]) / Median(wall[0]));
     SetInputSource(nullptr);
+    global_config.music = music;
+    global_config.sound = sound;
     ShutDown(s);
     return 0;
 }
