@@ -166,7 +166,11 @@ void Enemy::Growl(Growls kind) {
 void Enemy::Shoot(const tPlayer& p, const char* ident, int damage, int cooldownValue,
                   Sprite* attackPose) {
     isAttacking = true;
-    const MXVector from(pos.x + 0.5f, pos.y + 1.5f, pos.z + 0.5f);
+    // From over the caster's centre: a bolt meets walls in the cell it is drawn over, so
+    // one started a row on would end at once in a wall south of the caster. Toward the
+    // player corner to corner, which is centre to centre.
+    const PlanPoint centre = Centre();
+    const MXVector from = WorldToRowSpace(MXVector(centre.x, pos.y + 1.5f, centre.z));
     const MXVector toward = MXVector(p.x - pos.x, p.y - pos.y, -p.z - pos.z).GetNormal();
     g_tprojectiles->Add(new t_projectile(from, toward, 1, damage, 0.2f, 60, new Sprite(ident, 3)));
     attackPose->SetFrame(0);
