@@ -10,14 +10,15 @@
 #include "talmoor/engine/MXLMap.h"
 
 bool CellSight::Hides(float x0, float z0, float x1, float z1) const {
-    // Columns c with c < x1 and c + 1 > x0; rows r with -r < z1 and -r + 1 > z0.
+    // The cells whose boxes overlap the rectangle: columns c with c < x1 and c + 1 > x0,
+    // rows r with -r < z1 and -r + 1 > z0.
     const double c0 = std::floor(x0), c1 = std::ceil(x1) - 1;
     const double r0 = std::floor(-z1) + 1, r1 = std::ceil(1 - z0) - 1;
     if (!(c0 >= 0 && r0 >= 0 && c1 < map_width && r1 < map_height) || c0 > c1 || r0 > r1)
         return false;
     for (int r = static_cast<int>(r0); r <= static_cast<int>(r1); ++r)
         for (int c = static_cast<int>(c0); c <= static_cast<int>(c1); ++c)
-            if (!std::binary_search(closed.begin(), closed.end(), r * map_width + c))
+            if (!std::binary_search(closed.begin(), closed.end(), IndexOfCell(map_width, {c, r})))
                 return false;
     return true;
 }
@@ -157,12 +158,10 @@ struct Plan {
     float from, to, nearest, farthest;
 };
 
-float X0(int col) { return static_cast<float>(col); }
-float Z0(int row) { return -static_cast<float>(row); }
-
 // False when the eye is in the square or on its edge.
-bool PlanOf(int col, int row, float ex, float ez, Plan& p) {
-    const float x0 = X0(col), z0 = Z0(row);
+bool PlanOf(Cell cell, float ex, float ez, Plan& p) {
+    const PlanPoint corner = CellCorner(cell);
+    const float x0 = corner.x, z0 = corner.z;
     const float dx = std::max({x0 - ex, 0.0f, ex - (x0 + 1)});
     const float dz = std::max({z0 - ez, 0.0f, ez - (z0 + 1)});
     p.nearest = std::hypot(dx, dz);
@@ -205,11 +204,12 @@ const Edge& EdgeOf(long long k) {
 
 // How far in plan the line from the eye along the edge before sector k goes before it
 // enters the square (infinite when it misses it).
-float Entering(int col, int row, float ex, float ez, long long k) {
+float Entering(Cell cell, float ex, float ez, long long k) {
     const Edge& edge = EdgeOf(k);
     const float d[2] = {edge.x, edge.z};
     const float e[2] = {ex, ez};
-    const float lo[2] = {X0(col), Z0(row)};
+    const PlanPoint corner = CellCorner(cell);
+    const float lo[2] = {corner.x, corner.z};
     float enter = 0, leave = HUGE_VALF;
     for (int i = 0; i < 2; ++i) {
         if (d[i] == 0) {
@@ -253,17 +253,19 @@ bool SolidNearEye(ChunkFaces& faces, const std::vector<CellSpan>& extra, const M
     std::vector<Span> spans;
     // The eye's cell and its neighbours, held to the grid before the walk: an eye far off
     // it walks nothing.
-    const long long col = TruncToInt(std::floor(eye[0])), row = TruncToInt(std::ceil(-eye[2]));
+    const Cell at = CellUnder(eye[0], eye[2]);
+    const long long col = at.col, row = at.row;
     const long long c0 = std::max(0LL, col - 1), c1 = std::min<long long>(m.width - 1, col + 1);
     const long long r0 = std::max(0LL, row - 1), r1 = std::min<long long>(m.height - 1, row + 1);
     for (long long r = r0; r <= r1; ++r)
         for (long long c = c0; c <= c1; ++c) {
-            const int col_ = static_cast<int>(c), row_ = static_cast<int>(r);
-            SolidSpans(faces, extra, row_ * m.width + col_, spans);
+            const Cell cell{static_cast<int>(c), static_cast<int>(r)};
+            const PlanPoint corner = CellCorner(cell);
+            SolidSpans(faces, extra, IndexOfCell(m.width, cell), spans);
             for (const Span& s : spans) {
-                const float dx = std::max({X0(col_) - eye[0], 0.0f, eye[0] - X0(col_) - 1});
+                const float dx = std::max({corner.x - eye[0], 0.0f, eye[0] - corner.x - 1});
                 const float dy = std::max({s.lo - eye[1], 0.0f, eye[1] - s.hi});
-                const float dz = std::max({Z0(row_) - eye[2], 0.0f, eye[2] - Z0(row_) - 1});
+                const float dz = std::max({corner.z - eye[2], 0.0f, eye[2] - corner.z - 1});
                 if (std::hypot(dx, dy, dz) < kNearSolid) return true;
             }
         }
@@ -289,12 +291,13 @@ CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<in
 
     // Cells in rings around the eye's cell, and along each ring outwards from its middle:
     // a line from the eye meets cells in that order, so whatever hides a cell comes first.
-    const double ecol = std::floor(ex), erow = std::ceil(-ez);
+    const Cell eyeCell = CellUnder(ex, ez);
     std::vector<std::pair<std::pair<double, double>, size_t>> order;
     order.reserve(cells.size());
     for (size_t i = 0; i < cells.size(); ++i) {
-        const double dc = std::fabs(cells[i] % m.width - ecol);
-        const double dr = std::fabs(cells[i] / m.width - erow);
+        const Cell c = CellOfIndex(m.width, cells[i]);
+        const double dc = std::fabs(static_cast<double>(c.col) - eyeCell.col);
+        const double dr = std::fabs(static_cast<double>(c.row) - eyeCell.row);
         order.push_back({{std::max(dc, dr), std::min(dc, dr)}, i});
     }
     std::sort(order.begin(), order.end());
@@ -306,9 +309,9 @@ CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<in
     std::vector<Span> blocking;
     for (const auto& o : order) {
         const int index = cells[o.second];
-        const int col = index % m.width, row = index / m.width;
+        const Cell cell = CellOfIndex(m.width, index);
         Plan p;
-        if (!PlanOf(col, row, ex, ez, p)) continue;
+        if (!PlanOf(cell, ex, ez, p)) continue;
         const ChunkFaces::Range range = faces.Cell(index);
         if (range.first == range.end) continue;
 
@@ -346,9 +349,9 @@ CellSight UnhiddenCells(ChunkFaces& faces, const MXLMap& m, const std::vector<in
         // enters no farther than at the sector's edges (the distance is convex in the
         // angle) and leaves no nearer than the nearest point.
         const auto inFirst = static_cast<long long>(std::ceil((p.from + kAngleMargin + kPi) / kSector));
-        float enterAtEdge = Entering(col, row, ex, ez, inFirst);
+        float enterAtEdge = Entering(cell, ex, ez, inFirst);
         for (long long k = inFirst; (k + 1) * kSector - kPi <= p.to - kAngleMargin; ++k) {
-            const float enterAtNext = Entering(col, row, ex, ez, k + 1);
+            const float enterAtNext = Entering(cell, ex, ez, k + 1);
             const float tHi = std::max(enterAtEdge, enterAtNext), tLo = p.nearest;
             enterAtEdge = enterAtNext;
             if (!(tHi < HUGE_VALF)) continue;

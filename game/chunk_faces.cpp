@@ -4,9 +4,11 @@
 #include <climits>
 
 #include "game/grid.h"
-#include "game/render.h"
 #include "talmoor/engine/Image.h"
 #include "talmoor/engine/MXLMap.h"
+
+Sprite* spr_portal_world = nullptr;
+Sprite* spr_portal_warp = nullptr;
 
 namespace {
 
@@ -53,10 +55,11 @@ Span SpanOf(const ChunkBox& b) {
 void AppendCellBoxes(const MXLMap& m, int index, std::vector<ChunkBox>& out) {
     const _TSTile& cell = m.mapdata[index];
     const int base = FloorBase(cell.e);
+    const Cell at = CellOfIndex(m.width, index);
     auto box = [&](float top, float height, BoxTexture tex) {
         ChunkBox b;
-        b.col = index % m.width;
-        b.row = index / m.width;
+        b.col = at.col;
+        b.row = at.row;
         b.top = top;
         b.height = height;
         b.tex = tex;
@@ -194,14 +197,14 @@ ChunkFaces::Range ChunkFaces::Cell(int index) {
 }
 
 int NeighbourCell(const MXLMap& m, int index, Voxel::Face face) {
-    int col = index % m.width, row = index / m.width;
+    Cell c = CellOfIndex(m.width, index);
     switch (face) {
-        case Voxel::kSideX1: ++col; break;
-        case Voxel::kSideX: --col; break;
-        case Voxel::kSideZ1: --row; break;  // world z grows as the row falls
-        case Voxel::kSideZ: ++row; break;
+        case Voxel::kSideX1: ++c.col; break;
+        case Voxel::kSideX: --c.col; break;
+        case Voxel::kSideZ1: --c.row; break;  // world z grows as the row falls
+        case Voxel::kSideZ: ++c.row; break;
         default: return index;
     }
-    if (col < 0 || col >= m.width || row < 0 || row >= m.height) return -1;
-    return row * m.width + col;
+    if (c.col < 0 || c.col >= m.width || c.row < 0 || c.row >= m.height) return -1;
+    return IndexOfCell(m.width, c);
 }

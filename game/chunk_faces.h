@@ -7,6 +7,12 @@
 #include "talmoor/engine/MXLMap.h"
 
 class Image;
+class Sprite;
+
+// The portal columns of level-exit and teleporter cells. Made by the shell at start-up,
+// stepped and drawn by the chunk renderer.
+extern Sprite* spr_portal_world;
+extern Sprite* spr_portal_warp;
 
 // One box of a cell: Voxel::Draw(col, top, row, tex, height) in the cell's light colour.
 struct ChunkBox {

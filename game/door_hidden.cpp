@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine_ext/voxel.h"
+#include "game/grid.h"
 #include "talmoor/engine/MXLMap.h"
 
 Door_Hidden::Door_Hidden(float ax, float ay, float az) : Door_Split(ax, ay, az) {
@@ -27,9 +28,10 @@ Door_Split* NewDoorForCell(const _TSTile& cell, int ix, int iy) {
                                          "Hidden HorizDoor"};
     const int kind = cell.hi - 5;
     if (kind < 0 || kind > 3) return nullptr;
-    const float x = static_cast<float>(ix), y = static_cast<float>(cell.e - 29),
-                z = static_cast<float>(-iy);
-    Door_Split* door = kind < 2 ? new Door_Split(x, y, z) : new Door_Hidden(x, y, z);
+    const PlanPoint corner = CellCorner({ix, iy});
+    const float y = static_cast<float>(cell.e - 29);
+    Door_Split* door = kind < 2 ? new Door_Split(corner.x, y, corner.z)
+                                : new Door_Hidden(corner.x, y, corner.z);
     door->horizontal = kind % 2 == 1;
     door->lighting = static_cast<float>(cell.l / 10.0);
     std::printf("%s added at (%d,%d,%d)\n", kNames[kind], ix, cell.e - 32, -iy);

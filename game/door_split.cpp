@@ -27,11 +27,11 @@ Door_Split::Door_Split(float ax, float ay, float az)
 
 Door_Split::~Door_Split() { delete spr_door; }
 
-// The cell `dc` columns and `dr` rows from the first cell, counted before the int range
-// is left: a door far off the grid (from a damaged save) names cells far off it.
+// The cell `dc` columns and `dr` rows from the first cell, the one the door's corner lies
+// over, counted before the int range is left: a door far off the grid (from a damaged
+// save) names cells far off it.
 _TSTile* Door_Split::CellFromFirst(MXLMap& map, int dc, int dr) const {
-    return CellAt(map, TruncToInt(std::floor(std::fabs(static_cast<double>(x)) + dc)),
-                  TruncToInt(std::floor(std::fabs(static_cast<double>(z)) + dr)));
+    return CellAt(map, CellUnder(static_cast<double>(x) + dc, static_cast<double>(z) - dr));
 }
 
 _TSTile* Door_Split::FirstCell(MXLMap& map) const { return CellFromFirst(map, 0, 0); }
@@ -150,13 +150,14 @@ void Door_Split::Render(const CellSight& sight) {
 
 void Door_Split::Solids(const MXLMap& map, std::vector<CellSpan>& out) const {
     for (const Box& b : Boxes()) {
-        // Only a box standing square on one cell fills it.
+        // Only a box standing square on one cell fills it; a box's z is its row.
         if (b.x != std::floor(b.x) || b.z != std::floor(b.z)) continue;
         const double col = b.x, row = b.z;
         if (col < 0 || row < 0 || col >= map.width || row >= map.height) continue;
         const Image* image = Voxel::Find(b.tex);
         if (!image || !image->IsOpaque()) continue;
-        out.push_back({static_cast<int>(row) * map.width + static_cast<int>(col),
-                       std::min(b.y, b.y - b.height), std::max(b.y, b.y - b.height)});
+        const Cell cell{static_cast<int>(col), static_cast<int>(row)};
+        out.push_back({IndexOfCell(map.width, cell), std::min(b.y, b.y - b.height),
+                       std::max(b.y, b.y - b.height)});
     }
 }

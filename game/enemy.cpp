@@ -166,7 +166,11 @@ void Enemy::Growl(Growls kind) {
 void Enemy::Shoot(const tPlayer& p, const char* ident, int damage, int cooldownValue,
                   Sprite* attackPose) {
     isAttacking = true;
-    const MXVector from(pos.x + 0.5f, pos.y + 1.5f, pos.z + 0.5f);
+    // From over the caster's centre: a bolt meets walls in the cell it is drawn over, so
+    // one started a row on would end at once in a wall south of the caster. Toward the
+    // player corner to corner, which is centre to centre.
+    const PlanPoint centre = Centre();
+    const MXVector from = WorldToRowSpace(MXVector(centre.x, pos.y + 1.5f, centre.z));
     const MXVector toward = MXVector(p.x - pos.x, p.y - pos.y, -p.z - pos.z).GetNormal();
     g_tprojectiles->Add(new t_projectile(from, toward, 1, damage, 0.2f, 60, new Sprite(ident, 3)));
     attackPose->SetFrame(0);
@@ -192,7 +196,8 @@ void Enemy::DrawQuad(tPlayer* p, float size, float tall, const CellSight& sight,
     const std::array<GLfloat, 16> m = CurrentMatrix(GL_MODELVIEW_MATRIX);
     MXVector up(m[1], m[5], m[9]);
     MXVector right(m[0], m[4], m[8]);
-    const MXVector point(pos.x + 0.5f, pos.y + size * tall, 0.5f - pos.z);
+    const PlanPoint centre = Centre();
+    const MXVector point(centre.x, pos.y + size * tall, centre.z);
     if (!turned) {
         up.Normalize();
         right.Normalize();
@@ -219,31 +224,37 @@ void Enemy::DrawQuad(tPlayer* p, float size, float tall, const CellSight& sight,
 }
 
 bool SightClear(const MXLMap& map, const MXVector& from, float px, float pz) {
-    const float dx = px - from.x, dz = -pz - from.z;
+    // In the world, from the enemy's centre toward the player's: the corners of both are
+    // as far apart.
+    const float dx = px - from.x, dz = pz + from.z;
     const float hl = std::fabs(dx), vl = std::fabs(dz);
     const float length = hl > vl ? hl : vl;
     // Closer than one step (also on the very same spot) no point lies between.
     if (!(length >= 1)) return true;
-    const float deltax = dx / length, deltay = dz / length;
-    const float w = static_cast<float>(map.GetWidth()), h = static_cast<float>(map.GetHeight());
-    float x1 = from.x + 0.5f, y1 = from.z + 0.5f;
+    const float stepX = dx / length, stepZ = dz / length;
+    const int w = map.GetWidth(), h = map.GetHeight();
+    PlanPoint at = CentreFromCorner(from.x, -from.z);
     for (int step = 1; step <= length; ++step) {
-        x1 += deltax;
-        y1 += deltay;
+        at.x += stepX;
+        at.z += stepZ;
         // Off the grid and moving away from it no later point can lie on it: a player
-        // however far away costs no more than the width of the map.
-        if ((deltax >= 0 ? x1 >= w : x1 <= -w) || (deltay >= 0 ? y1 >= h : y1 <= -h)) break;
-        const int col = std::abs(static_cast<int>(x1));
-        const int row = std::abs(static_cast<int>(y1));
-        if (col >= map.GetWidth() || row >= map.GetHeight()) continue;
-        if (!map.place_free(col * 16, row * 16)) return false;
+        // however far away costs no more than the size of the map. The rows span world z
+        // from 1 - h to 1.
+        if ((stepX >= 0 ? at.x >= w : at.x < 0) || (stepZ >= 0 ? at.z >= 1 : at.z < 1 - h))
+            break;
+        const Cell cell = CellUnder(at.x, at.z);
+        if (cell.col < 0 || cell.row < 0 || cell.col >= w || cell.row >= h) continue;
+        if (!map.place_free(cell.col * 16, cell.row * 16)) return false;
     }
     return true;
 }
 
 Enemy* NewEnemyForCell(const _TSTile& cell, int ix, int iy) {
-    const float x = static_cast<float>(ix), y = static_cast<float>(cell.e - 32),
-                z = static_cast<float>(iy);
+    // On the cell's south-west corner, in row space.
+    const PlanPoint corner = CellCorner({ix, iy});
+    const MXVector at =
+        WorldToRowSpace(MXVector(corner.x, static_cast<float>(cell.e - 32), corner.z));
+    const float x = at.x, y = at.y, z = at.z;
     switch (cell.o) {
         case 1:
             return new EnemyGargoyle(x, y, z);

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine_ext/mxmath.h"
 #include "game/cell_sight.h"
+#include "game/grid.h"
 
 class MXLMap;
 class Sprite;
@@ -62,6 +63,9 @@ class Enemy {
     virtual ~Enemy();
     Enemy(const Enemy&) = delete;
     Enemy& operator=(const Enemy&) = delete;
+
+    // Where the enemy stands in the world: over the centre of the cell its corner pos keeps.
+    PlanPoint Centre() const { return CentreFromCorner(pos.x, -pos.z); }
 
     // One frame of the enemy's behaviour.
     virtual void Update(tPlayer& player, MXLMap& map);

@@ -2,7 +2,6 @@
 // growl, hunt the player with eased steps and strike hard within 3 units.
 #include "game/enemy_chasers.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "game/grid.h"
@@ -80,11 +79,12 @@ std::optional<MXVector> EnemyAberrant::KeyDrop(MXLMap& map) {
     if (!dropkey) return std::nullopt;
     dropkey = false;
     if (hp == kLoadedDead) return std::nullopt;
-    const _TSTile* cell =
-        CellAt(map, TruncToInt(std::fabs(pos.x + 0.5f)), TruncToInt(std::fabs(0.5f - pos.z)));
-    // Off the grid the key lies on the aberrant's own floor.
+    // Over the aberrant's centre, on the floor of the cell there; off the grid on the
+    // aberrant's own floor.
+    const PlanPoint centre = Centre();
+    const _TSTile* cell = CellAt(map, CellUnder(centre.x, centre.z));
     const float floor = cell ? static_cast<float>(cell->e - 32) : pos.y;
-    return MXVector(pos.x + 0.5f, floor + 1, pos.z + 0.5f);
+    return WorldToRowSpace(MXVector(centre.x, floor + 1, centre.z));
 }
 
 EnemyDeathKnight::EnemyDeathKnight(float x, float y, float z) {

@@ -25,7 +25,7 @@ class EnemyAberrant : public Enemy {
 
     // Where the golden key lands when one is due now: once, in the first frame of the
     // death, and not for an aberrant loaded dead (its key was dropped before the save).
-    // One unit above the floor of the cell half a cell beyond the corner.
+    // In row space, over the aberrant's centre, one unit above the floor of the cell there.
     std::optional<MXVector> KeyDrop(MXLMap& map);
 };
 

@@ -5,12 +5,17 @@
 
 #include "talmoor/engine/MXLMap.h"
 
+Cell CellUnder(double x, double z) {
+    // Row r spans world z from -r to -r + 1, so it is minus the floor of z.
+    return {TruncToInt(std::floor(x)), TruncToInt(-std::floor(z))};
+}
+
 int FloorBase(int e) { return (e >= 0 && e <= 64) ? e - 32 : 0; }
 
 _TSTile* CellAt(MXLMap& map, int col, int row) {
     if (!map.mapdata || col < 0 || row < 0 || col >= map.width || row >= map.height)
         return nullptr;
-    return &map.mapdata[static_cast<long>(col) + static_cast<long>(row) * map.width];
+    return &map.mapdata[IndexOfCell(map.width, {col, row})];
 }
 
 int TruncToInt(double v) {

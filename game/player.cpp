@@ -166,7 +166,13 @@ bool tPlayer::PointInView(float px, float py) const {
 }
 
 MXVector tPlayer::Eye() const {
-    return MXVector(x + 0.5f, y + bob_offset - water_offset + 2, z + 0.5f);
+    const PlanPoint centre = CentreFromCorner(x, z);
+    return MXVector(centre.x, y + bob_offset - water_offset + 2, centre.z);
+}
+
+Cell tPlayer::StandingCell() const {
+    const PlanPoint centre = CentreFromCorner(x, z);
+    return CellUnder(centre.x, centre.z);
 }
 
 void tPlayer::AimView() {

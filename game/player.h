@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine_ext/mxmath.h"
+#include "game/grid.h"
 
 class MXLMap;
 class Sprite;
@@ -83,8 +84,10 @@ public:
     int GetDamageNum();
     float DistanceToSQR(float px, float py) const;
     bool PointInView(float px, float py) const;
-    // The eye: 2 units above the feet, with the bob and the water lowering.
+    // The eye: over the centre, 2 units above the feet, with the bob and the water lowering.
     MXVector Eye() const;
+    // The cell the player stands in: the one its centre lies over.
+    Cell StandingCell() const;
 
     // One frame of the player: Simulate, then the camera and the HUD texts (or the death
     // screen's camera and texts). Expects the modelview matrix reset by Engine::go3D.
@@ -125,7 +128,7 @@ private:
     void WeaponKeys();
     void Attack();
     void CastRune();
-    float FloorStep(MXLMap& map, int cx, int cy);
-    void CellEffects(MXLMap& map, int cx, int cy);
+    float FloorStep(MXLMap& map, Cell at);
+    void CellEffects(MXLMap& map, Cell at);
     void LateEasing(float base);
 };

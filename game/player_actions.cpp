@@ -108,10 +108,12 @@ const Spell kSpells[] = {
     {RUNE_IRONSKIN, "Iron Skin", 100},
 };
 
-// A bolt from half a unit ahead of the eye's cell, along the view vector.
+// A bolt from half a unit ahead of the player's centre, along the view vector.
 void Bolt(const tPlayer& p, int damage, const char* image) {
-    const MXVector pos(p.x + 0.5f + 0.5f * p.pvx, p.y + 1.5f, -(p.z + 0.5f + 0.5f * p.pvz));
-    const MXVector dir(p.pvx, p.pvy, -p.pvz);
+    const PlanPoint centre = CentreFromCorner(p.x, p.z);
+    const MXVector pos = WorldToRowSpace(
+        MXVector(centre.x + 0.5f * p.pvx, p.y + 1.5f, centre.z + 0.5f * p.pvz));
+    const MXVector dir = WorldToRowSpace(MXVector(p.pvx, p.pvy, p.pvz));
     g_tprojectiles->Add(new t_projectile(pos, dir, 0, damage, 0.2f, 100, new Sprite(image, 3)));
 }
 
@@ -165,10 +167,11 @@ void tPlayer::UseItem() {
     }
 }
 
-// Take the first pickup within reach of the player's cell centre, when it can be taken.
+// Take the first pickup within reach of the player's centre, when it can be taken.
 void tPlayer::TouchPickup() {
     if (!g_tpickups) return;
-    Pickup* pickup = g_tpickups->IsHit(MXVector(x + 0.5f, y, -(z + 0.5f)), 1);
+    const PlanPoint centre = CentreFromCorner(x, z);
+    Pickup* pickup = g_tpickups->IsHit(WorldToRowSpace(MXVector(centre.x, y, centre.z)), 1);
     if (!pickup) return;
     const PickupRule* rule = nullptr;
     for (const PickupRule& r : kPickupRules)

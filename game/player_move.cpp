@@ -7,7 +7,7 @@
 #include "game/input.h"
 #include "game/player.h"
 #include "game/projectiles.h"
-#include "shell/shell.h"
+#include "shell/shell.h"  // current_map_index, which a level exit sets
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
 #include "talmoor/engine/MXLMap.h"
@@ -33,8 +33,8 @@ const char* const kLavaMessages[10] = {
 };
 
 // Outside the grid a lookup yields a plain floor at height 0 that does nothing.
-_TSTile ReadCell(MXLMap& map, int col, int row) {
-    const _TSTile* cell = CellAt(map, col, row);
+_TSTile ReadCell(MXLMap& map, Cell at) {
+    const _TSTile* cell = CellAt(map, at);
     return cell ? *cell : _TSTile{};
 }
 
@@ -69,10 +69,9 @@ bool tPlayer::Simulate(MXLMap& map) {
     Attack();
     // The cell effects and the late easing work on the cell the moves ended in, even after
     // a teleport or a level change.
-    const int cx = TruncToInt(x + 0.5f);
-    const int cy = TruncToInt(0.5f - z);
-    const float base = FloorStep(map, cx, cy);
-    CellEffects(map, cx, cy);
+    const Cell at = StandingCell();
+    const float base = FloorStep(map, at);
+    CellEffects(map, at);
     LateEasing(base);
     AimView();
     SetMousePosition(320, 240);  // the next frame's mouse look measures from the centre
@@ -101,8 +100,9 @@ void tPlayer::MouseLook() {
 
 void tPlayer::CatchShots() {
     if (!g_tprojectiles) return;
-    // Only the first shot within reach counts, even when it is one of the player's own.
-    t_projectile* shot = g_tprojectiles->IsHit(MXVector(x, y, -z), 1.0f);
+    // Within reach of the player's corner; only the first shot there counts, even when it
+    // is one of the player's own.
+    t_projectile* shot = g_tprojectiles->IsHit(WorldToRowSpace(MXVector(x, y, z)), 1.0f);
     if (!shot || shot->owner == 0) return;
     Hit(shot->damage);
     shot->lifetime = 0;
@@ -156,11 +156,11 @@ void tPlayer::TryMove(MXLMap& map, float vx, float vz) {
 
 bool tPlayer::CanEnter(MXLMap& map, float col, float row) const {
     if (!map.place_free(TruncToInt(col * 16.0f), TruncToInt(row * 16.0f))) return false;
-    return y + kFloorReach >= ReadCell(map, TruncToInt(col), TruncToInt(row)).e - 32;
+    return y + kFloorReach >= ReadCell(map, {TruncToInt(col), TruncToInt(row)}).e - 32;
 }
 
-float tPlayer::FloorStep(MXLMap& map, int cx, int cy) {
-    const int e = ReadCell(map, cx, cy).e;
+float tPlayer::FloorStep(MXLMap& map, Cell at) {
+    const int e = ReadCell(map, at).e;
     const float base = static_cast<float>(FloorBase(e));
     if (y > e - 32) {
         if (grav < kMaxFall)
@@ -180,24 +180,25 @@ float tPlayer::FloorStep(MXLMap& map, int cx, int cy) {
     return base;
 }
 
-void tPlayer::CellEffects(MXLMap& map, int cx, int cy) {
+void tPlayer::CellEffects(MXLMap& map, Cell at) {
     // Each test reads the cell anew: a level exit replaces the whole grid.
-    _TSTile cell = ReadCell(map, cx, cy);
+    _TSTile cell = ReadCell(map, at);
     if (cell.col == 11) {
-        x = static_cast<float>(cell.lo);
-        z = static_cast<float>(-cell.hi);
-        const _TSTile arrival = ReadCell(map, TruncToInt(x + 0.5f), TruncToInt(0.5f - z));
+        const PlanPoint target = CellCorner({cell.lo, cell.hi});
+        x = target.x;
+        z = target.z;
+        const _TSTile arrival = ReadCell(map, StandingCell());
         y = static_cast<float>(arrival.e - 32);
         ry += arrival.lo;
     }
 
-    cell = ReadCell(map, cx, cy);
+    cell = ReadCell(map, at);
     if (cell.col == 10) {
         map.Load(Assets::GetLevel(cell.lo));
         current_map_index = cell.lo;
     }
 
-    cell = ReadCell(map, cx, cy);
+    cell = ReadCell(map, at);
     if (cell.col == 4 || cell.col == 8) {
         fx_r = 0.8f;
         fx_g = 0;
@@ -207,14 +208,14 @@ void tPlayer::CellEffects(MXLMap& map, int cx, int cy) {
         Engine::GetEngine().SetSTMessage(kLavaMessages[std::rand() % 10], 200, false, false);
     }
 
-    cell = ReadCell(map, cx, cy);
+    cell = ReadCell(map, at);
     if (cell.col == 3 || cell.col == 7) {
         if (water_offset < 1.5f) water_offset += 0.25f;
     } else {
         if (water_offset > 0) water_offset -= 0.25f;
     }
 
-    _TSTile* trigger = CellAt(map, cx, cy);
+    _TSTile* trigger = CellAt(map, at);
     if (trigger && trigger->hi == 101) {
         Assets::PlaySound(trigger->lo);
         trigger->hi = 0;  // once per load of the map

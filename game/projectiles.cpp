@@ -1,7 +1,5 @@
 #include "game/projectiles.h"
 
-#include <cmath>
-
 #include "game/billboard.h"
 #include "game/grid.h"
 #include "talmoor/engine/Assets.h"
@@ -48,13 +46,13 @@ void tProjectiles::Update(MXLMap& map, MXVector) {
         flying.push_back(p);
         --p->lifetime;
         p->pos += p->vel * p->speed;
-        // The wall test takes the cell the bolt is drawn over: it is drawn at world z
-        // -pos.z, and the box of row r spans world z from -r to -r + 1.
-        if (!map.place_free_ni(TruncToInt(std::floor(p->pos.x) * 16.0),
-                               TruncToInt(std::ceil(p->pos.z) * 16.0)))
+        const MXVector world = RowSpaceToWorld(p->pos);
+        // The wall test takes the cell the bolt is drawn over.
+        const Cell cell = CellUnder(world.x, world.z);
+        if (!map.place_free_ni(TruncToInt(cell.col * 16.0), TruncToInt(cell.row * 16.0)))
             p->lifetime = 0;
         // One flight sound follows the last enemy shot moved.
-        if (p->owner == 1) Assets::PlaySound3D(8, MXVector(p->pos.x, p->pos.y, -p->pos.z));
+        if (p->owner == 1) Assets::PlaySound3D(8, world);
     }
     ls_p.swap(flying);
 }
@@ -62,5 +60,5 @@ void tProjectiles::Update(MXLMap& map, MXVector) {
 void tProjectiles::Render(const CellSight& sight) {
     for (t_projectile* p : ls_p)
         if (p->sprite)
-            DrawFacingSquare(*p->sprite, MXVector(p->pos.x, p->pos.y + 0.5f, -p->pos.z), sight);
+            DrawFacingSquare(*p->sprite, RowSpaceToWorld(p->pos) + MXVector(0, 0.5f, 0), sight);
 }

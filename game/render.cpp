@@ -12,9 +12,6 @@
 #include "talmoor/engine/MXLMap.h"
 #include "talmoor/engine/Sprite.h"
 
-Sprite* spr_portal_world = nullptr;
-Sprite* spr_portal_warp = nullptr;
-
 namespace {
 
 // Cells scanned before the player's own, and from it on, along each axis.
@@ -44,10 +41,10 @@ std::vector<int> VisibleCells(const MXLMap& m, const tPlayer& player) {
     std::vector<int> cells;
     for (int iy = w.first_row; iy < w.end_row; ++iy)
         for (int ix = w.first_col; ix < w.end_col; ++ix) {
-            const float cx = static_cast<float>(ix);
-            const float cz = static_cast<float>(-iy);
-            if (player.PointInView(cx, cz) || player.DistanceToSQR(cx, cz) < kNearSQR)
-                cells.push_back(iy * m.width + ix);
+            const PlanPoint corner = CellCorner({ix, iy});
+            if (player.PointInView(corner.x, corner.z) ||
+                player.DistanceToSQR(corner.x, corner.z) < kNearSQR)
+                cells.push_back(IndexOfCell(m.width, {ix, iy}));
         }
     return cells;
 }
@@ -85,8 +82,9 @@ class CellFrame {
         std::vector<std::pair<float, int>> byDistance;
         byDistance.reserve(sight_.cells.size());
         for (int index : sight_.cells) {
-            const float dx = static_cast<float>(index % m_.width) + 0.5f - view_.eye[0];
-            const float dz = -static_cast<float>(index / m_.width) + 0.5f - view_.eye[2];
+            const PlanPoint centre = CellCentre(CellOfIndex(m_.width, index));
+            const float dx = centre.x - view_.eye[0];
+            const float dz = centre.z - view_.eye[2];
             byDistance.push_back({dx * dx + dz * dz, index});
         }
         std::sort(byDistance.begin(), byDistance.end());
@@ -115,27 +113,27 @@ class CellFrame {
     static ChunkWindow WindowOf(const MXLMap& m, const std::vector<int>& cells) {
         ChunkWindow w{m.width, m.height, 0, 0};
         for (int index : cells) {
-            const int col = index % m.width, row = index / m.width;
-            w.first_col = std::min(w.first_col, col);
-            w.first_row = std::min(w.first_row, row);
-            w.end_col = std::max(w.end_col, col + 1);
-            w.end_row = std::max(w.end_row, row + 1);
+            const Cell c = CellOfIndex(m.width, index);
+            w.first_col = std::min(w.first_col, c.col);
+            w.first_row = std::min(w.first_row, c.row);
+            w.end_col = std::max(w.end_col, c.col + 1);
+            w.end_row = std::max(w.end_row, c.row + 1);
         }
         return w;
     }
 
     size_t Slot(int index) const {
-        const int col = index % m_.width, row = index / m_.width;
-        return static_cast<size_t>(row - window_.first_row) *
+        const Cell c = CellOfIndex(m_.width, index);
+        return static_cast<size_t>(c.row - window_.first_row) *
                    (window_.end_col - window_.first_col) +
-               (col - window_.first_col);
+               (c.col - window_.first_col);
     }
 
     bool Drawn(int index) const {
         if (index < 0) return false;
-        const int col = index % m_.width, row = index / m_.width;
-        if (col < window_.first_col || col >= window_.end_col || row < window_.first_row ||
-            row >= window_.end_row)
+        const Cell c = CellOfIndex(m_.width, index);
+        if (c.col < window_.first_col || c.col >= window_.end_col ||
+            c.row < window_.first_row || c.row >= window_.end_row)
             return false;
         return drawn_[Slot(index)];
     }
@@ -147,15 +145,16 @@ class CellFrame {
 
     bool EyeInside(const ChunkFaces::Box& b) const {
         const float* e = view_.eye;
-        const float x = static_cast<float>(b.box.col), z = -static_cast<float>(b.box.row);
+        const PlanPoint c = CellCorner({b.box.col, b.box.row});
         const Span s = SpanOf(b.box);
-        return e[0] > x && e[0] < x + 1 && e[2] > z && e[2] < z + 1 && e[1] > s.lo &&
+        return e[0] > c.x && e[0] < c.x + 1 && e[2] > c.z && e[2] < c.z + 1 && e[1] > s.lo &&
                e[1] < s.hi;
     }
 
     bool InView(const ChunkFaces::Box& b, Face f, const Piece& p) const {
-        float x0 = static_cast<float>(b.box.col), x1 = x0 + 1;
-        float z0 = -static_cast<float>(b.box.row), z1 = z0 + 1;
+        const PlanPoint c = CellCorner({b.box.col, b.box.row});
+        float x0 = c.x, x1 = x0 + 1;
+        float z0 = c.z, z1 = z0 + 1;
         float y0 = p.from, y1 = p.to;
         switch (f) {
             case Voxel::kTop: y0 = y1 = b.box.top; break;
@@ -220,7 +219,7 @@ void Draw(const Voxel& v, const ChunkFaces& faces, const MXLMap& m,
     Voxel::Batch batch(v);
     for (const Entry& e : entries) {
         const ChunkBox& b = faces.boxes[e.box].box;
-        const int cell = b.row * m.width + b.col;
+        const int cell = IndexOfCell(m.width, {b.col, b.row});
         batch.Add(e.image, m.light_r[cell], m.light_g[cell], m.light_b[cell],
                   Voxel::BoxFace(static_cast<float>(b.col), b.top, static_cast<float>(b.row),
                                  b.height, Voxel::Frame(b.tex), e.face, e.piece.from,

@@ -11,11 +11,6 @@ class Enemy;
 class Sprite;
 class tPlayer;
 
-// The portal columns of level-exit and teleporter cells. Made by the shell at start-up,
-// stepped and drawn by the chunk renderer.
-extern Sprite* spr_portal_world;
-extern Sprite* spr_portal_warp;
-
 // The rectangle of cells scanned around a player at world (x, z): columns first_col to
 // end_col - 1 and rows first_row to end_row - 1, held inside the grid; empty when an end
 // is not beyond its first.

@@ -1,7 +1,6 @@
 // The in-game view: one frame of play, the world in 3D, then the overlays and the HUD in
 // the 640 by 480 space, then the level builder while the level still has to be built.
 #include <SFML/OpenGL.hpp>
-#include <cmath>
 #include <vector>
 
 #include "engine_ext/voxel.h"
@@ -165,9 +164,8 @@ void InGameView(ShellState& s) {
     if (g_tinvent) g_tinvent->Draw();
 
     // The map's trigger regions learn the player's cell.
-    const int icx = TruncToInt(std::floor(player.x + 0.5f));
-    const int icy = TruncToInt(std::floor(0.5f - player.z));
-    map.UpdateEffectors(icx, icy, false);
+    const Cell at = player.StandingCell();
+    map.UpdateEffectors(at.col, at.row, false);
 
     if (!map.isLoaded) LevelBuilder(s);
     engine.Render();

@@ -5,6 +5,7 @@
 
 #include "game/door_hidden.h"
 #include "game/enemy.h"
+#include "game/grid.h"
 #include "game/inventory.h"
 #include "game/item/pickup.h"
 #include "game/player.h"
@@ -47,19 +48,20 @@ void SpawnDoor(MXLMap& map, const _TSTile& cell, int ix, int iy) {
 }
 
 // Object codes 3 to 9 potions and boosts in the middle of the cell, 11 to 15 runes on its
-// corner, 16 the golden key in the middle; runes and the key a unit higher.
+// south-west corner, 16 the golden key in the middle; runes and the key a unit higher.
 void SpawnPickup(const _TSTile& cell, int ix, int iy) {
     const bool rune = cell.o >= 11 && cell.o <= 15;
-    const float centre = rune ? 0.0f : 0.5f;
+    const PlanPoint at = rune ? CellCorner({ix, iy}) : CellCentre({ix, iy});
     const int lift = cell.o >= 11 ? 31 : 32;
-    const MXVector pos(ix + centre, static_cast<float>(cell.e - lift), iy - centre);
+    const MXVector pos = WorldToRowSpace(MXVector(at.x, static_cast<float>(cell.e - lift), at.z));
     if (Pickup* pickup = MakePickup(pos, cell.o)) g_tpickups->Add(pickup);
 }
 
 void PlacePlayer(tPlayer& player, const _TSTile& cell, int ix, int iy) {
-    player.x = static_cast<float>(ix);
+    const PlanPoint corner = CellCorner({ix, iy});
+    player.x = corner.x;
     player.y = static_cast<float>(cell.e - 32);
-    player.z = static_cast<float>(-iy);
+    player.z = corner.z;
     player.ry = static_cast<float>(cell.lo);
 }
 
@@ -129,13 +131,13 @@ void BuildLevel(ShellState& s) {
 
     for (int iy = 0; iy < map.height; ++iy)
         for (int ix = 0; ix < map.width; ++ix)
-            SpawnFromCell(player, map, map.mapdata[iy * map.width + ix], ix, iy);
+            SpawnFromCell(player, map, map.mapdata[IndexOfCell(map.width, {ix, iy})], ix, iy);
 }
 
 void PlaceAtStart(tPlayer& player, const MXLMap& map) {
     for (int iy = 0; iy < map.height; ++iy)
         for (int ix = 0; ix < map.width; ++ix) {
-            const _TSTile& cell = map.mapdata[iy * map.width + ix];
+            const _TSTile& cell = map.mapdata[IndexOfCell(map.width, {ix, iy})];
             if (cell.o == 0) PlacePlayer(player, cell, ix, iy);
         }
 }

@@ -13,6 +13,7 @@
 
 #include "game/door_hidden.h"
 #include "game/enemy.h"
+#include "game/grid.h"
 #include "game/inventory.h"
 #include "game/item/pickup.h"
 #include "game/player.h"
@@ -241,7 +242,7 @@ void ReadPlayerBlock(SaveReader& r, tPlayer& p) {
 void SpawnEnemiesAndMusic(const MXLMap& map) {
     for (int iy = 0; iy < map.height; ++iy)
         for (int ix = 0; ix < map.width; ++ix) {
-            const _TSTile& cell = map.mapdata[iy * map.width + ix];
+            const _TSTile& cell = map.mapdata[IndexOfCell(map.width, {ix, iy})];
             if (Enemy* e = NewEnemyForCell(cell, ix, iy)) addEnemy(e);
             if (cell.hi == 100) Assets::PlayMusic(cell.lo);
         }
@@ -336,7 +337,7 @@ void ReadDoorRecords(SaveReader& r) {
 void SpawnHiddenDoors(const MXLMap& map) {
     for (int iy = 0; iy < map.height; ++iy)
         for (int ix = 0; ix < map.width; ++ix) {
-            const _TSTile& cell = map.mapdata[iy * map.width + ix];
+            const _TSTile& cell = map.mapdata[IndexOfCell(map.width, {ix, iy})];
             if (cell.hi == 7 || cell.hi == 8) list_doors.push_back(NewDoorForCell(cell, ix, iy));
         }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/billboard.h"
+#include "game/grid.h"
 #include "talmoor/engine/Sprite.h"
 
 tPickups* g_tpickups = nullptr;
@@ -38,7 +39,7 @@ void tPickups::Update(MXLMap&) {
 void tPickups::Render(const CellSight& sight) {
     for (t_pickup* p : ls_p)
         if (p->sprite)
-            DrawFacingSquare(*p->sprite, MXVector(p->pos.x, p->pos.y + 0.5f, -p->pos.z), sight);
+            DrawFacingSquare(*p->sprite, RowSpaceToWorld(p->pos) + MXVector(0, 0.5f, 0), sight);
 }
 
 const char* PickupImage(int code) {

@@ -378,6 +378,12 @@ int Pilot::SpellFor(const Enemy& foe, const BagView& bag) const {
 bool Pilot::Cast(const Enemy& foe, int rune, const WalkGrid& g, const Routes& routes,
                  const BagView& bag) {
     const tPlayer& p = *s_.player;
+    // A striker out of sight stays where it is, hurt: once nothing has come of the fight
+    // for a while, the sword's way goes round to it (the real bolts of the casters make
+    // for longer fights that end so).
+    if (KindOf(foe) != FoeKind::Caster && sinceProgress_ > kFutileFight &&
+        !SightClear(*s_.map, foe.pos, p.x, p.z))
+        return false;
     const Vec2 me = PlayerCentre(p);
     const Vec2 at = EnemyCentre(foe);
     const float dist = Length(at - me);

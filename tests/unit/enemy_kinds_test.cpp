@@ -104,9 +104,10 @@ TEST_F(EnemyTest, EveryKindStrikesOrShootsOnItsOwnTimer) {
                 EXPECT_EQ(p->lifetime, 60);
                 EXPECT_FLOAT_EQ(p->speed, 0.2f);
                 EXPECT_NEAR(p->vel.x, 1, 1e-6);  // toward the player's feet
+                // Over the caster's centre: world (10.5, -9.5), row space z 9.5.
                 EXPECT_FLOAT_EQ(p->pos.x, 10.5f);
                 EXPECT_FLOAT_EQ(p->pos.y, 1.5f);
-                EXPECT_FLOAT_EQ(p->pos.z, 10.5f);
+                EXPECT_FLOAT_EQ(p->pos.z, 9.5f);
             } else {
                 EXPECT_EQ(hp - player.hp, c.damage);
             }
@@ -173,6 +174,56 @@ TEST_F(EnemyTest, CastersShootThroughWallsAndCloseInOnlyBetweenSevenAndSixteenUn
     }
 }
 
+// A caster's shot starts over the cell the caster is drawn over, so a wall beside it, on
+// whichever side, lets every shot fly on to the player in its line of fire.
+TEST_F(EnemyTest, CastersShotsFlyPastAWallOnAnySideOfThemAndHurtThePlayer) {
+    struct Wall {
+        const char* side;
+        int dc, dr;        // the wall cell, from the caster's
+        int alongC, alongR;  // the way to the player along the open line
+    };
+    const Wall walls[] = {
+        {"north", 0, -1, 1, 0}, {"south", 0, 1, -1, 0}, {"east", 1, 0, 0, 1}, {"west", -1, 0, 0, -1},
+    };
+    const int kCol = 20, kRow = 11;
+    for (const char* kind : {"garmage", "hoodie grunt"}) {
+        for (const Wall& w : walls) {
+            for (int cells : {3, 5, 8}) {
+                SCOPED_TRACE(std::string(kind) + ", wall to the " + w.side + ", player " +
+                             std::to_string(cells) + " cells away");
+                GridMap walled = room;
+                walled.at(kCol + w.dc, kRow + w.dr).col = 1;
+                walled.LoadInto(map, dir, "walled.map");
+                ClearBolts();
+                const KindSpec& k =
+                    *std::find_if(Kinds().begin(), Kinds().end(),
+                                  [&](const KindSpec& spec) { return spec.name == std::string(kind); });
+                std::unique_ptr<Enemy> caster(k.make(kCol, 0, kRow));
+                PlacePlayer(static_cast<float>(kCol + cells * w.alongC),
+                            static_cast<float>(kRow + cells * w.alongR));
+                player.hp = 1000;
+                // The game's order: the player, the enemies, then the bolts move.
+                int shots = 0, hits = 0;
+                for (int frame = 0; frame < 400; ++frame) {
+                    const int hp = player.hp;
+                    player.Simulate(map);
+                    hits += player.hp < hp;
+                    if (frame < 300) {
+                        const size_t before = g_tprojectiles->ls_p.size();
+                        caster->Update(player, map);
+                        shots += g_tprojectiles->ls_p.size() > before;
+                    }
+                    g_tprojectiles->Update(map, {});
+                }
+                // The player does not move, so the caster fires every 71 frames and each
+                // shot reaches it.
+                EXPECT_EQ(shots, 5);
+                EXPECT_EQ(hits, shots);
+            }
+        }
+    }
+}
+
 TEST_F(EnemyTest, EasedChasersClimbByAFifthAndRefuseStepsOfTwo) {
     struct Case {
         int e;
@@ -235,6 +286,9 @@ TEST_F(EnemyTest, TheBossCastsAtRangeThenWaitsItsCooldown) {
     const t_projectile* bolt = g_tprojectiles->ls_p[0];
     EXPECT_EQ(bolt->damage, 16);
     EXPECT_EQ(bolt->owner, 1);
+    // From over its centre, as the casters' shots; it stepped on by 0.025 after the cast.
+    EXPECT_NEAR(bolt->pos.x, boss.Centre().x, 0.03f);
+    EXPECT_NEAR(bolt->pos.z, -boss.Centre().z, 0.03f);
     EXPECT_EQ(boss.alt, 1);
     EXPECT_EQ(boss.cooldown, 120);
     EXPECT_EQ(boss.spr, boss.attack2);
@@ -356,16 +410,18 @@ TEST_F(EnemyTest, AGargoyleLoadedDeadLiesOnItsLastFrameAndPaysNothing) {
 }
 
 TEST_F(EnemyTest, TheAberrantDropsOneKeyWhereItDiesOnlyFromTheKeyCell) {
-    room.at(4, 4).e = 34;  // the cell half a cell beyond its corner (row rule 0.5 - z)
+    room.at(4, 5).e = 34;  // the cell it stands in, a step up
+    room.at(4, 6).col = 1;  // and a wall to its south
     room.LoadInto(map, dir, "room.map");
     PlacePlayer(30, 20);
-    EnemyAberrant keeper(4, 0, 5, true);
+    EnemyAberrant keeper(4, 2, 5, true);
     keeper.hp = 0;
     std::optional<MXVector> at = keeper.KeyDrop(map);
     ASSERT_TRUE(at);
+    // Over its centre, world (4.5, -4.5), which is row space z 4.5.
     EXPECT_FLOAT_EQ(at->x, 4.5f);
     EXPECT_FLOAT_EQ(at->y, 3);  // one above that cell's floor
-    EXPECT_FLOAT_EQ(at->z, 5.5f);
+    EXPECT_FLOAT_EQ(at->z, 4.5f);
     EXPECT_FALSE(keeper.KeyDrop(map));  // once
 
     struct Case {
@@ -393,7 +449,7 @@ TEST_F(EnemyTest, TheAberrantDropsOneKeyWhereItDiesOnlyFromTheKeyCell) {
 
     // Its death drops the key into the level's pickups in the first dead frame.
     ScopedWorld world;
-    EnemyAberrant dying(4, 0, 5, true);
+    EnemyAberrant dying(4, 2, 5, true);
     dying.hp = 0;
     Frames(dying, 1);
     EXPECT_FALSE(dying.dropkey);
@@ -402,10 +458,19 @@ TEST_F(EnemyTest, TheAberrantDropsOneKeyWhereItDiesOnlyFromTheKeyCell) {
     const t_pickup& key = *g_tpickups->ls_p[0];
     EXPECT_EQ(key.type, 16);
     EXPECT_FLOAT_EQ(key.pos.x, 4.5f);
-    EXPECT_FLOAT_EQ(key.pos.z, 5.5f);
+    EXPECT_FLOAT_EQ(key.pos.z, 4.5f);
     EXPECT_EQ(key.sprite->image, Assets::GetImage("SPR_GOLDKEY"));
     Frames(dying, 5);
     EXPECT_EQ(g_tpickups->ls_p.size(), 1u);
+    // It lies over the cell the aberrant fell in, where the player standing there takes it,
+    // the wall beyond notwithstanding.
+    ScopedEngine engine;  // the pickup's message
+    PlacePlayer(4, 5);
+    player.y = 2;
+    player.Simulate(map);
+    EXPECT_GT(key.dead, 0);
+    ASSERT_NE(g_tinvent->Selected(), nullptr);
+    EXPECT_EQ(g_tinvent->Selected()->type, ITEM_GOLDKEY);
 }
 
 // Sounds through the registry, made by the test and removed afterwards.

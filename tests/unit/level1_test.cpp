@@ -72,6 +72,46 @@ TEST_F(Level1Test, EveryItemLiesOnItsCell) {
     EXPECT_EQ(g_tpickups->ls_p.size(), items.size());
 }
 
+// The courtyard's hooded grunt stands with a wall row to its south; its ice bolts reach a
+// player in its line of fire along that wall, west or east of it (the fountain's rail
+// stands between it and the rest of the courtyard).
+TEST_F(Level1Test, TheCourtyardCasterHurtsAPlayerInItsLineOfFire) {
+    struct Place {
+        int col, row;
+    };
+    for (const Place& at : {Place{15, 30}, Place{27, 30}}) {
+        SCOPED_TRACE("player at " + std::to_string(at.col) + " " + std::to_string(at.row));
+        Build();
+        Enemy* caster = nullptr;
+        for (int i = 0; i < g_ecount; ++i)
+            if (g_elist[i]->pos.x == 21 && g_elist[i]->pos.z == 30) caster = g_elist[i];
+        ASSERT_NE(caster, nullptr);
+        ASSERT_EQ(Cell(21, 31).col, 1);  // the wall to its south
+        Stand(at.col, at.row, 0);
+        player->hp = 1000;
+        player->st_agi_v = 0;  // no dodging
+        // The game's order: the player, the enemies, then the bolts move. A bolt the player
+        // stops has its lifetime ended within the player's own update.
+        int shots = 0, hits = 0;
+        for (int frame = 0; frame < 400; ++frame) {
+            std::set<const t_projectile*> flying;
+            for (const t_projectile* p : g_tprojectiles->ls_p)
+                if (p->owner == 1 && p->lifetime > 0) flying.insert(p);
+            player->Simulate(map);
+            for (const t_projectile* p : g_tprojectiles->ls_p)
+                hits += flying.count(p) && p->lifetime == 0;
+            const size_t before = g_tprojectiles->ls_p.size();
+            UpdateEnemies(*player, map);
+            shots += static_cast<int>(g_tprojectiles->ls_p.size() - before);
+            g_tprojectiles->Update(map, {});
+        }
+        EXPECT_GE(shots, 4);
+        // All but one still in flight when the count ends reached the player.
+        EXPECT_GE(hits, shots - 1);
+        EXPECT_LT(player->hp, 1000);
+    }
+}
+
 TEST_F(Level1Test, EveryDoorOpensFromBothSidesAndLetsThePlayerThrough) {
     const auto doors = SourceLines("door");
     ASSERT_EQ(doors.size(), 4u);

@@ -141,8 +141,9 @@ std::vector<View> ViewsOf(const MXLMap& m) {
     for (int i = 0; i < m.numtiles; ++i)
         if (m.mapdata[i].o == 0) start = i;
     auto dist2 = [&](int i, float col, float row) {
-        const float dx = static_cast<float>(i % m.width) - col;
-        const float dy = static_cast<float>(i / m.width) - row;
+        const Cell c = CellOfIndex(m.width, i);
+        const float dx = static_cast<float>(c.col) - col;
+        const float dy = static_cast<float>(c.row) - row;
         return dx * dx + dy * dy;
     };
     for (int i = 0; i < m.numtiles; ++i) {
@@ -152,7 +153,8 @@ std::vector<View> ViewsOf(const MXLMap& m) {
                               dist2(middle, m.width / 2.0f, m.height / 2.0f))
             middle = i;
     }
-    const float sc = static_cast<float>(start % m.width), sr = static_cast<float>(start / m.width);
+    const Cell first = CellOfIndex(m.width, start);
+    const float sc = static_cast<float>(first.col), sr = static_cast<float>(first.row);
     for (int i = 0; i < m.numtiles; ++i)
         if (Open(m.mapdata[i]) && (farthest < 0 || dist2(i, sc, sr) > dist2(farthest, sc, sr)))
             farthest = i;
@@ -161,9 +163,10 @@ std::vector<View> ViewsOf(const MXLMap& m) {
         {"start", start}, {"middle", middle}, {"far", farthest}};
     for (const auto& spot : spots) {
         if (spot.second < 0) continue;
+        const Cell at = CellOfIndex(m.width, spot.second);
         for (int turn = 0; turn < 4; ++turn)
-            views.push_back({std::string(spot.first) + "+" + std::to_string(turn * 90),
-                             spot.second % m.width, spot.second / m.width, turn * 90.0f});
+            views.push_back({std::string(spot.first) + "+" + std::to_string(turn * 90), at.col,
+                             at.row, turn * 90.0f});
     }
     return views;
 }
@@ -183,9 +186,11 @@ class Bench {
     // The player on the view's cell, level, healthy; the enemies placed ahead back on
     // their cells.
     void Place(const View& v) {
-        player_.x = static_cast<float>(v.col);
-        player_.z = static_cast<float>(-v.row);
-        player_.y = static_cast<float>(FloorBase(map_.mapdata[v.row * map_.width + v.col].e));
+        const PlanPoint corner = CellCorner({v.col, v.row});
+        player_.x = corner.x;
+        player_.z = corner.z;
+        player_.y = static_cast<float>(
+            FloorBase(map_.mapdata[IndexOfCell(map_.width, {v.col, v.row})].e));
         player_.ry = v.ry;
         player_.rx = 90;
         player_.grav = 0;
@@ -208,24 +213,27 @@ class Bench {
         g_tprojectiles = new tProjectiles;
         delete g_tpickups;
         g_tpickups = new tPickups;
+        const PlanPoint eye = CentreFromCorner(player_.x, player_.z);
         for (float d : {2.0f, 3.0f, 4.0f, 5.0f}) {
-            const float x = player_.x + 0.5f + d * player_.pvx;
-            const float row = -(player_.z + 0.5f + d * player_.pvz);
-            const int col = TruncToInt(x), r = TruncToInt(row);
-            if (col < 0 || col >= map_.width || r < 0 || r >= map_.height) break;
-            const _TSTile& cell = map_.mapdata[r * map_.width + col];
+            const PlanPoint ahead{eye.x + d * player_.pvx, eye.z + d * player_.pvz};
+            const Cell at = CellUnder(ahead.x, ahead.z);
+            if (at.col < 0 || at.col >= map_.width || at.row < 0 || at.row >= map_.height) break;
+            const _TSTile& cell = map_.mapdata[IndexOfCell(map_.width, at)];
             if (!Open(cell)) break;
             const float feet = static_cast<float>(FloorBase(cell.e));
             if (d == 3.0f || d == 5.0f) {
-                enemyCells_.emplace_back(static_cast<float>(col), feet, static_cast<float>(r));
-                const MXVector& at = enemyCells_.back();
+                // On the corner of that cell, in row space.
+                const PlanPoint corner = CellCorner(at);
+                enemyCells_.push_back(WorldToRowSpace(MXVector(corner.x, feet, corner.z)));
+                const MXVector& spot = enemyCells_.back();
                 if (d == 3.0f)
-                    addEnemy(new Enemy(at.x, at.y, at.z));
+                    addEnemy(new Enemy(spot.x, spot.y, spot.z));
                 else
-                    addEnemy(new EnemyGargoyle(at.x, at.y, at.z));
+                    addEnemy(new EnemyGargoyle(spot.x, spot.y, spot.z));
             } else {
-                g_tpickups->Add(MakePickup(MXVector(x, feet, row), d == 2.0f ? 3 : 16));
-                g_tprojectiles->Add(new t_projectile(MXVector(x, feet + 1.5f, row), MXVector(), 0,
+                const MXVector spot = WorldToRowSpace(MXVector(ahead.x, feet, ahead.z));
+                g_tpickups->Add(MakePickup(spot, d == 2.0f ? 3 : 16));
+                g_tprojectiles->Add(new t_projectile(spot + MXVector(0, 1.5f, 0), MXVector(), 0,
                                                      10, 0.2f, 1 << 30,
                                                      new Sprite("SHOT_PLAYER_ICEBOLT", 3)));
             }
