@@ -4,6 +4,8 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/OpenGL.hpp>
+#include <SFML/Window/Keyboard.hpp>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,9 @@
 #include "draw_fixture.h"
 #include "shell/overlay.h"
 #include "test_util.h"
+// Last: its macros clash with the names of the libraries above.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -158,6 +163,56 @@ TEST_F(EngineTest, FixedMessagesBlockOthersUntilTheyExpire) {
     EXPECT_TRUE(engine->st_dmode);
     engine->SetSTMessage("after", 100, true, false);
     EXPECT_EQ(engine->st_message, "after");
+}
+
+// A tap that begins and ends between two frames: the window reports the press and the
+// release while the key state, read when the frame asks, no longer shows it held. The
+// press counts in the next frame only, for a key and a mouse button alike.
+TEST_F(EngineTest, APressBetweenTwoFramesCountsInTheNextFrameOnly) {
+    std::unique_ptr<Display, int (*)(Display*)> x(XOpenDisplay(nullptr), XCloseDisplay);
+    ASSERT_TRUE(x);
+    const Window window = engine->window->getSystemHandle();
+    auto send = [&](int type, long mask, auto fill) {
+        XEvent ev{};
+        ev.type = type;
+        fill(ev);
+        ASSERT_NE(XSendEvent(x.get(), window, False, mask, &ev), 0);
+    };
+    auto key = [&](XEvent& ev) {
+        ev.xkey.display = x.get();
+        ev.xkey.window = window;
+        ev.xkey.root = DefaultRootWindow(x.get());
+        ev.xkey.keycode = XKeysymToKeycode(x.get(), XK_space);
+        ev.xkey.same_screen = True;
+    };
+    auto button = [&](XEvent& ev) {
+        ev.xbutton.display = x.get();
+        ev.xbutton.window = window;
+        ev.xbutton.root = DefaultRootWindow(x.get());
+        ev.xbutton.button = Button1;
+        ev.xbutton.x = ev.xbutton.y = 100;
+        ev.xbutton.same_screen = True;
+    };
+    send(KeyPress, KeyPressMask, key);
+    send(KeyRelease, KeyReleaseMask, key);
+    send(ButtonPress, ButtonPressMask, button);
+    send(ButtonRelease, ButtonReleaseMask, button);
+    XSync(x.get(), False);
+
+    // The events reach the window's own connection within a few frames.
+    bool space = false, left = false;
+    for (int frame = 0; frame < 200 && !(space && left); ++frame) {
+        Frame(false);
+        space = space || engine->PressedThisFrame(sf::Keyboard::Space);
+        left = left || engine->PressedThisFrame(sf::Mouse::Left);
+    }
+    EXPECT_TRUE(space);
+    EXPECT_TRUE(left);
+    EXPECT_FALSE(sf::Keyboard::isKeyPressed(sf::Keyboard::Space)) << "the key is not held";
+    EXPECT_FALSE(engine->PressedThisFrame(sf::Keyboard::W)) << "a key never pressed";
+    Frame(false);
+    EXPECT_FALSE(engine->PressedThisFrame(sf::Keyboard::Space)) << "the frame after";
+    EXPECT_FALSE(engine->PressedThisFrame(sf::Mouse::Left)) << "the frame after";
 }
 
 TEST_F(EngineTest, FadeOverlayCoversTheScreen) {
