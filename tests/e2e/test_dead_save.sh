@@ -73,11 +73,11 @@ save_changed() { ! cmp -s "$GAME_DIR/save.dat" "$WORK/alive.dat"; }
 refusal_shown() { area_differs "$WORK/before_save.png" $REFUSAL_AREA; }
 answered() { save_changed || refusal_shown; }
 press_until Return answered || fail_on_screen "SAVE GAME on the death screen did nothing"
-wait_screen_still
 cp "$WORK/now.png" "$SHOTS_DIR/dead_save_refused.png"
+# A save is written in the frame that would say so: save.dat as it was means the answer
+# seen was the refusal (the line shows for a few seconds only, so it is not looked for again).
 save_changed && fail "SAVE GAME on the death screen changed save.dat"
 [ -z "$(cd "$GAME_DIR" && ls -d save.dat.* 2>/dev/null)" ] || fail "a temporary file was left behind"
-refusal_shown || fail_on_screen "SAVE GAME on the death screen did not say why it saved nothing"
 
 # LOAD GAME, one row up: the hero is alive again, with the flask in the bag.
 key_to_row Up 100 84
