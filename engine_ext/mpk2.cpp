@@ -1,9 +1,10 @@
 #include "engine_ext/mpk2.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "talmoor/FilePtr.h"
@@ -55,14 +56,16 @@ bool ReadDirectory(FILE* f, uint64_t& remaining, std::string& names, Take take) 
 }  // namespace
 
 void MPK2::LoadMPK(const std::string& fname) {
-    FilePtr file = OpenRegularFile(fname);
+    std::string why;
+    FilePtr file = OpenRegularFile(fname, "rb", why);
     if (!file) {
-        std::printf("Error opening %s for reading!\n", fname.c_str());
+        std::printf("Error opening %s for reading!\nReason: %s\n", fname.c_str(), why.c_str());
         return;
     }
-    std::error_code ec;
-    const uintmax_t fileSize = std::filesystem::file_size(fname, ec);
-    if (ec || fileSize <= 3) {
+    // The size of the file opened, not of whatever has its name by now.
+    struct stat st;
+    const uint64_t fileSize = fstat(fileno(file.get()), &st) == 0 ? uint64_t(st.st_size) : 0;
+    if (fileSize <= 3) {
         std::printf("File too small.\n");
         return;
     }

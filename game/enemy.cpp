@@ -112,14 +112,13 @@ void Enemy::Strike(tPlayer& p, int damage, int cooldownValue) {
 
 void Enemy::MoveToward(const tPlayer& p, const MXLMap& map, float probe, float step) {
     const float px = p.x, pz = -p.z;
-    // The x probes look `probe` cells ahead of the corner, the z probes `probe` map pixels.
-    if (pos.x > px && map.place_free(TruncToInt((pos.x - probe) * 16), TruncToInt(pos.z * 16)))
-        pos.x -= step;
-    if (px > pos.x && map.place_free(TruncToInt((pos.x + probe) * 16), TruncToInt(pos.z * 16)))
-        pos.x += step;
-    if (pos.z > pz && map.place_free(TruncToInt(pos.x * 16), TruncToInt(pos.z * 16 - probe)))
+    // The x probes look `probe` cells ahead of the corner, the z probes `probe` map pixels:
+    // those are counted in map pixels here, not cells.
+    if (pos.x > px && map.place_free(MapPixel(pos.x - probe), MapPixel(pos.z))) pos.x -= step;
+    if (px > pos.x && map.place_free(MapPixel(pos.x + probe), MapPixel(pos.z))) pos.x += step;
+    if (pos.z > pz && map.place_free(MapPixel(pos.x), TruncToInt(pos.z * 16 - probe)))
         pos.z -= step;
-    if (pz > pos.z && map.place_free(TruncToInt(pos.x * 16), TruncToInt(pos.z * 16 + probe)))
+    if (pz > pos.z && map.place_free(MapPixel(pos.x), TruncToInt(pos.z * 16 + probe)))
         pos.z += step;
 }
 
@@ -244,7 +243,7 @@ bool SightClear(const MXLMap& map, const MXVector& from, float px, float pz) {
             break;
         const Cell cell = CellUnder(at.x, at.z);
         if (cell.col < 0 || cell.row < 0 || cell.col >= w || cell.row >= h) continue;
-        if (!map.place_free(cell.col * 16, cell.row * 16)) return false;
+        if (!map.place_free(MapPixel(cell.col), MapPixel(cell.row))) return false;
     }
     return true;
 }

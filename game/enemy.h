@@ -110,7 +110,7 @@ class Enemy {
     void ChoosePose(Sprite* attackPose);
     enum class Growls { Caster, Chaser };
     void Growl(Growls kind);
-    // A bolt from half a cell beyond the corner toward the player's feet.
+    // A bolt from over the enemy's centre, 1.5 above its feet, toward the player's feet.
     void Shoot(const tPlayer& p, const char* ident, int damage, int cooldownValue,
                Sprite* attackPose);
     // Shows the last frame of the death strip while the enemy was loaded dead.

@@ -59,3 +59,7 @@ inline _TSTile* CellAt(MXLMap& map, Cell c) { return CellAt(map, c.col, c.row); 
 // Truncates toward zero, held to the int range, so that a position far outside any map
 // still names a cell (or a map pixel) far outside it.
 int TruncToInt(double v);
+
+// A position along x or z, in cells, as the map pixels of the walking and projectile
+// tests (16 to a cell), truncated toward zero.
+inline int MapPixel(double cells) { return TruncToInt(cells * 16); }

@@ -9,18 +9,18 @@ namespace {
 // program would otherwise act in the game. Unfocused, the pointer is neither read nor
 // moved, so mouse look neither turns nor takes the pointer from the other program.
 //
-// A key or button counts as down in a frame when it is held as the frame asks, or when it
-// was pressed since the frame before: on a busy machine a tap can begin and end between
-// two frames, and the held state alone would lose it.
+// A key or button counts as down in a frame when it is held as the frame first asks, or
+// when it was pressed since the frame before: on a busy machine a tap can begin and end
+// between two frames, and the held state alone would lose it.
 class WindowInput : public InputSource {
 public:
     bool KeyDown(sf::Keyboard::Key k) override {
-        return Focused() &&
-               (sf::Keyboard::isKeyPressed(k) || Engine::GetEngine().PressedThisFrame(k));
+        Engine& engine = Engine::GetEngine();
+        return Focused() && (engine.KeyHeld(k) || engine.PressedThisFrame(k));
     }
     bool ButtonDown(sf::Mouse::Button b) override {
-        return Focused() &&
-               (sf::Mouse::isButtonPressed(b) || Engine::GetEngine().PressedThisFrame(b));
+        Engine& engine = Engine::GetEngine();
+        return Focused() && (engine.ButtonHeld(b) || engine.PressedThisFrame(b));
     }
     sf::Vector2i MousePosition() override {
         if (!Focused()) {

@@ -155,7 +155,7 @@ void tPlayer::TryMove(MXLMap& map, float vx, float vz) {
 }
 
 bool tPlayer::CanEnter(MXLMap& map, float col, float row) const {
-    if (!map.place_free(TruncToInt(col * 16.0f), TruncToInt(row * 16.0f))) return false;
+    if (!map.place_free(MapPixel(col), MapPixel(row))) return false;
     return y + kFloorReach >= ReadCell(map, {TruncToInt(col), TruncToInt(row)}).e - 32;
 }
 

@@ -49,7 +49,7 @@ void tProjectiles::Update(MXLMap& map, MXVector) {
         const MXVector world = RowSpaceToWorld(p->pos);
         // The wall test takes the cell the bolt is drawn over.
         const Cell cell = CellUnder(world.x, world.z);
-        if (!map.place_free_ni(TruncToInt(cell.col * 16.0), TruncToInt(cell.row * 16.0)))
+        if (!map.place_free_ni(MapPixel(cell.col), MapPixel(cell.row)))
             p->lifetime = 0;
         // One flight sound follows the last enemy shot moved.
         if (p->owner == 1) Assets::PlaySound3D(8, world);

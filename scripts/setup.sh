@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config libgtest-dev
   libsfml-dev libgme-dev zlib1g-dev libpng-dev libsndfile1-dev libgl1-mesa-dev libglu1-mesa-dev
-  libx11-dev mesa-utils xvfb xauth xdotool x11-apps x11-utils imagemagick sox gdb
+  libx11-dev libxtst-dev mesa-utils xvfb xauth xdotool x11-apps x11-utils imagemagick sox gdb
 )
 [ "${1:-}" = --fuzz ] && packages+=(clang libclang-rt-14-dev)
 

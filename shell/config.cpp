@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "talmoor/FilePtr.h"
@@ -22,16 +23,13 @@ std::string CleanName(const std::string& token) {
 }  // namespace
 
 void t_Config::Load(const char* path) {
-    FilePtr file = OpenRegularFile(path, "r");
-    if (!file) {
+    std::vector<std::string> lines;
+    const std::string why = ReadTextLines(path, kMaxTextFileBytes, lines);
+    if (!why.empty()) {
         std::printf("[WARNING] No config.dat. Generating default settings...\n");
+        std::printf("          Reason: %s\n", why.c_str());
         return;
     }
-
-    std::vector<std::string> lines;
-    for (std::string line = Brin::fgetline(file.get()); !Brin::same(line, "EOF");
-         line = Brin::fgetline(file.get()))
-        lines.push_back(line);
 
     for (const std::string& line : lines) {
         if (line.empty()) continue;
@@ -70,32 +68,40 @@ void t_Config::Load(const char* path) {
 }
 
 void t_Config::Write(const char* path) {
+    std::string text = "# Vardrun Config File\n";
+    text += "# -----------------\n\n";
+    text += "# Uncomment the next line for fullscreen\n";
+    text += fullscreen ? "Fullscreen\n\n" : "#Fullscreen\n\n";
+    text += "# Comment out the next two lines to turn Music and Sound off\n";
+    text += music ? "Music\n" : "#Music\n";
+    text += sound ? "Sound\n\n" : "#Sound\n\n";
+    text += "# Set the music and sound volume here\n";
+    text += "MusicVolume " + std::to_string(music_volume) + "\n";
+    text += "SoundVolume " + std::to_string(sound_volume) + "\n\n";
+    text += "# Gamma level AKA the brightness. 100 is full-bright, 80 is the default. "
+            "Adjust at will.\n";
+    text += "GammaLevel " + std::to_string(gamma) + "\n\n";
+    text += "# Select the asset-list to use.\n";
+    text += "AssetList " + list_assets + "\n\n";
+    text += "# Sooner or later I'll add in support for my MPK format (Packed files)\n";
+    text += "AssetPack " + pack_assets + "\n\n";
+    text += "# End of config ---\n";
+
+    // Written whole beside the old file and renamed over it, so that a full disk keeps
+    // the settings of the last run; but only over a plain file of ours.
     std::string why;
-    FilePtr out = OpenFileForWriting(path, WriteMode::Replace, why);
-    if (!out) {
-        std::printf("[ERROR] Config not saved!\n");
-        std::printf("        Could not open 'config.dat' for writing!\n");
-        std::printf("        Reason: %s\n", why.c_str());
-        return;
+    switch (ReplaceFile(path, std::vector<unsigned char>(text.begin(), text.end()),
+                        ReplaceWhat::PlainFile, why)) {
+        case WriteResult::Written:
+            return;
+        case WriteResult::CannotOpen:
+            std::printf("[ERROR] Config not saved!\n");
+            std::printf("        Could not open 'config.dat' for writing!\n");
+            break;
+        case WriteResult::CannotWrite:
+            std::printf("[ERROR] Config not saved!\n");
+            std::printf("        Could not write 'config.dat'! It keeps the settings it had.\n");
+            break;
     }
-    FILE* file = out.get();
-    std::fprintf(file, "# Vardrun Config File\n");
-    std::fprintf(file, "# -----------------\n\n");
-    std::fprintf(file, "# Uncomment the next line for fullscreen\n");
-    std::fprintf(file, "%s\n\n", fullscreen ? "Fullscreen" : "#Fullscreen");
-    std::fprintf(file, "# Comment out the next two lines to turn Music and Sound off\n");
-    std::fprintf(file, "%s\n", music ? "Music" : "#Music");
-    std::fprintf(file, "%s\n\n", sound ? "Sound" : "#Sound");
-    std::fprintf(file, "# Set the music and sound volume here\n");
-    std::fprintf(file, "MusicVolume %d\n", music_volume);
-    std::fprintf(file, "SoundVolume %d\n\n", sound_volume);
-    std::fprintf(file,
-                 "# Gamma level AKA the brightness. 100 is full-bright, 80 is the default. "
-                 "Adjust at will.\n");
-    std::fprintf(file, "GammaLevel %d\n\n", gamma);
-    std::fprintf(file, "# Select the asset-list to use.\n");
-    std::fprintf(file, "AssetList %s\n\n", list_assets.c_str());
-    std::fprintf(file, "# Sooner or later I'll add in support for my MPK format (Packed files)\n");
-    std::fprintf(file, "AssetPack %s\n\n", pack_assets.c_str());
-    std::fprintf(file, "# End of config ---\n");
+    std::printf("        Reason: %s\n", why.c_str());
 }

@@ -61,7 +61,7 @@ void DrawPage(Sprite& half, Sprite& display) {
     Engine::Print(124, 152, "UNLOCKED:", 1, 1, 1);
     Engine::Print(76, 164, "DEV LOGS", 1, 1, 1);
     Engine::Print(56, 176, "CHECK THE 'STUFF' FOLDER", 1, 1, 1);
-    Engine::Print(52, 188, "MODDING GUIDE (MODDING.TXT)", 1, 1, 1);
+    Engine::Print(36, 188, "GUIDE: Level Editing Readme.txt", 1, 1, 1);
     Engine::Print(76, 210, "HIT SPACE TO CONTINUE", 1, 1, 1);
 }
 
@@ -80,6 +80,11 @@ void DrawRoll(float yoffset, Sprite& half, Sprite& display) {
 }
 
 }  // namespace
+
+void QueueCreditsTexts(const CreditsShown& shown, float yoffset, Sprite& half, Sprite& display) {
+    if (shown.page) DrawPage(half, display);
+    if (shown.roll) DrawRoll(yoffset, half, display);
+}
 
 CreditsShown creditsLoop(Engine& engine, CreditsState& c, bool space, bool& icflag) {
     CreditsShown shown;
@@ -129,7 +134,6 @@ void CreditsScreen(ShellState& s) {
     // Made for this frame; the screens that print next select their own font first.
     Sprite half("font_dominican_half", 97);
     Sprite display("font_display", 97);
-    if (shown.page) DrawPage(half, display);
-    if (shown.roll) DrawRoll(s.credits.yoffset, half, display);
+    QueueCreditsTexts(shown, s.credits.yoffset, half, display);
     s.engine->Render();
 }

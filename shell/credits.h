@@ -1,6 +1,7 @@
 #pragma once
 
 class Engine;
+class Sprite;
 struct ShellState;
 
 // Where the credits stand. Kept for the whole run and never reset: a second win in the
@@ -23,6 +24,10 @@ struct CreditsShown {
 // The frame loop's credits branch, run every frame while the player has won: the rules of
 // the frame (CreditsFrame), then the page or the roll drawn and presented.
 void CreditsScreen(ShellState& s);
+
+// Queues the texts of what the frame shows, the page's or the roll's, in the two fonts
+// (the half-size title font and the display font), which must outlive the frame.
+void QueueCreditsTexts(const CreditsShown& shown, float yoffset, Sprite& half, Sprite& display);
 
 // The rules of one credits frame without drawing: on the first credits frame of the run the
 // end music and the bonus texts; the fade-in; the shell flags that lead to the title menu

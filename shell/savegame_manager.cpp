@@ -1,14 +1,12 @@
 #include "shell/savegame_manager.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <set>
 #include <variant>
 
 #include "game/door_hidden.h"
@@ -107,38 +105,6 @@ int32_t SaveReader::Count() {
     int32_t n = 0;
     if (!I32(n)) return 0;
     return std::max(n, 0);
-}
-
-// ---- Files ----
-
-WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes,
-                        std::string& why) {
-    std::string name, temp;
-    const Folder folder = OpenFolderOf(path, name, why);
-    if (!folder) return WriteResult::CannotOpen;
-    // Under a new name each time, so that nothing standing under a name of ours, put there
-    // or left behind, can stop a save or be written through.
-    FilePtr out = CreateFreshFile(folder, name + ".", temp, why);
-    if (!out) return WriteResult::CannotOpen;
-    FILE* f = out.get();
-    // A full disk shows in the write, the flush or the sync; the old file is untouched
-    // until the rename.
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
-              std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    if (!ok) why = std::strerror(errno);
-    if (std::fclose(out.release()) != 0 && ok) {
-        ok = false;
-        why = std::strerror(errno);
-    }
-    if (ok && renameat(folder.fd(), temp.c_str(), folder.fd(), name.c_str()) != 0) {
-        ok = false;
-        why = std::strerror(errno);
-    }
-    if (!ok) {
-        unlinkat(folder.fd(), temp.c_str(), 0);
-        return WriteResult::CannotWrite;
-    }
-    return WriteResult::Written;
 }
 
 // ---- Layout ----
@@ -310,19 +276,29 @@ void WriteDoorRecords(SaveWriter& w) {
     }
 }
 
-// Split doors as they were saved. One whose numbers are not finite is dropped; its cells
-// are found (or not) inside the grid like any door's.
-void ReadDoorRecords(SaveReader& r) {
-    ReadRecords(r, kDoorRecord, [](const unsigned char* rec) {
+// Split doors as they were saved, each on the first cell of a split door of its own kind
+// on the map, one door to a cell: a save made in play holds no other, and every door
+// asks for the keyboard and is drawn in every frame. One whose numbers are not finite is
+// dropped too.
+void ReadDoorRecords(SaveReader& r, MXLMap& map) {
+    std::set<const _TSTile*> taken;
+    int dropped = 0;
+    ReadRecords(r, kDoorRecord, [&](const unsigned char* rec) {
         if (RecordI32(rec) != 0) return;
         const float x = RecordF32(rec + 4), y = RecordF32(rec + 8), z = RecordF32(rec + 12),
                     lighting = RecordF32(rec + 16), open = RecordF32(rec + 20);
-        for (float v : {x, y, z, lighting, open})
-            if (!std::isfinite(v)) return;
+        const bool horizontal = rec[24] != 0;
+        const _TSTile* cell = CellAt(map, CellUnder(x, z));
+        const bool valid = std::isfinite(x) && std::isfinite(y) && std::isfinite(z) &&
+                           std::isfinite(lighting) && std::isfinite(open);
+        if (!valid || !cell || cell->hi != (horizontal ? 6 : 5) || !taken.insert(cell).second) {
+            ++dropped;
+            return;
+        }
         auto* door = new Door_Split(x, y, z);
         door->lighting = lighting;
         door->open = std::clamp(open, 0.0f, 0.9f);
-        door->horizontal = rec[24] != 0;
+        door->horizontal = horizontal;
         door->activated = rec[25] != 0;
         door->isOpen = rec[26] != 0;
         door->checkedLocked = rec[27] != 0;
@@ -331,6 +307,10 @@ void ReadDoorRecords(SaveReader& r) {
         door->lockedSilver = rec[33] != 0;
         list_doors.push_back(door);
     });
+    if (dropped > 0)
+        std::printf("[WARNING] save.dat: %d door records without a split door of their own on "
+                    "the map were skipped\n",
+                    dropped);
 }
 
 // The hidden doors, closed, from the map's cells in the level builder's scan order.
@@ -417,12 +397,16 @@ void Report(const std::string& message) {
 bool SaveGameManager::Game_Load(int /*saveslot: there is one file*/, MXLMap& map,
                                 tPlayer& player) {
     // Only a plain file: a folder or a pipe by that name would fail or block the read.
-    std::error_code ec;
-    FilePtr f(std::filesystem::is_regular_file(kSaveFile, ec) ? std::fopen(kSaveFile, "rb")
-                                                              : nullptr);
+    std::string why;
+    FilePtr f = OpenRegularFile(kSaveFile, "rb", why);
     struct stat st {};
-    if (!f || fstat(fileno(f.get()), &st) != 0) {
-        Report("[IO ERROR] Couldn't open save.dat for reading. Ignoring request to load game");
+    if (f && fstat(fileno(f.get()), &st) != 0) {
+        why = "it cannot be read";
+        f.reset();
+    }
+    if (!f) {
+        Report("[IO ERROR] Couldn't open save.dat for reading (" + why +
+               "). Ignoring request to load game");
         return false;
     }
     SaveReader r(f.get(), static_cast<uint64_t>(std::max<off_t>(st.st_size, 0)));
@@ -454,7 +438,7 @@ bool SaveGameManager::Game_Load(int /*saveslot: there is one file*/, MXLMap& map
 
     ReadPlayerBlock(r, player);
     ReadItemRecords(r);
-    ReadDoorRecords(r);
+    ReadDoorRecords(r, map);
     SpawnHiddenDoors(map);
     ReadPickupRecords(r);
     SpawnEnemiesAndMusic(map);
@@ -474,11 +458,12 @@ bool SaveGameManager::Game_Save(int /*saveslot: there is one file*/, int level_i
     WriteEnemyRecords(w);
 
     std::string why;
-    switch (ReplaceFile(kSaveFile, w.Data(), why)) {
+    switch (ReplaceFile(kSaveFile, w.Data(), ReplaceWhat::Anything, why)) {
         case WriteResult::Written:
             return true;
         case WriteResult::CannotOpen:
-            Report("[IO ERROR] Couldn't open save.dat for writing. Ignoring request to save game");
+            Report("[IO ERROR] Couldn't open save.dat for writing (a new file beside it cannot "
+                   "be made: " + why + "). Ignoring request to save game");
             return false;
         case WriteResult::CannotWrite:
             break;

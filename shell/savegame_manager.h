@@ -49,17 +49,6 @@ private:
 int32_t RecordI32(const unsigned char* p);
 float RecordF32(const unsigned char* p);
 
-// How ReplaceFile went.
-enum class WriteResult { Written, CannotOpen, CannotWrite };
-
-// Puts `bytes` in place of the file at `path` without ever leaving a partial file there:
-// they go to a new file beside it, named `path`, a dot and six random signs (no file
-// standing under any name is touched), which is flushed to the disk and renamed over it.
-// On failure the old file stays whole, the new file is removed, and `why` names the
-// reason.
-WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes,
-                        std::string& why);
-
 // The one saved game, "save.dat" in the working directory: the magic "SGM", the level
 // index, the player block, then the item, door, pickup and enemy records, each run led
 // by its count. Failures are reported (standard error and "Exception.log") and the

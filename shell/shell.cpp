@@ -65,8 +65,15 @@ void StartUp(ShellState& s) {
     win.setFramerateLimit(60);
 
     // The pack first, so that the asset list's pack textures find their data.
-    Assets::LoadPack(global_config.pack_assets);
+    if (global_config.pack_assets.empty())
+        std::printf("[WARNING] config.dat names no asset pack (AssetPack): the pack textures "
+                    "stay empty and the bonus texts cannot be released\n");
+    else
+        Assets::LoadPack(global_config.pack_assets);
     Assets::LoadList(global_config.list_assets);
+    if (Assets::nt_levels.empty())
+        Exception::ThrowFresh("[FATAL] The asset list '" + global_config.list_assets +
+                              "' names no map!");
 
     spr_portal_world = new Sprite("WORLD_PORTAL", 8);
     spr_portal_warp = new Sprite("WARP_PORTAL", 8);

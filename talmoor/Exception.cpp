@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <utility>
 
 #include "talmoor/FilePtr.h"
 #include "talmoor/Object.h"
@@ -15,6 +16,22 @@ std::string reportHead(const Object* source) {
     return "Exception thrown by instance of " + source->GetName() + " (ID: " +
            std::to_string(source->GetID()) + ")";
 }
+
+// Finishes a write to a log. A log that cannot be written (a full disk) is reported the
+// first time, on `report`, and then not again until a write to it has worked.
+void FinishLog(FilePtr f, const char* log, bool& told, std::FILE* report) {
+    std::string why;
+    if (FinishWriting(std::move(f), why)) {
+        told = false;
+        return;
+    }
+    if (told) return;
+    told = true;
+    std::fprintf(report, "[WARNING] Couldn't write %s: %s\n", log, why.c_str());
+    std::fflush(report);
+}
+
+bool toldExceptionLog = false, toldGameLog = false;
 }  // namespace
 
 Exception::Exception(const Object* source, const std::string& message) {
@@ -44,6 +61,7 @@ void Exception::Log(const Object* source, const std::string& message) {
     }
     std::fprintf(f.get(), "%s\nMessage: %s\n----\n", reportHead(source).c_str(),
                  message.c_str());
+    FinishLog(std::move(f), kExceptionLog, toldExceptionLog, stderr);
 }
 
 void GameLog::Initialize() {
@@ -55,6 +73,7 @@ void GameLog::Initialize() {
         return;
     }
     std::fputs("VARDRUN LOG:\n", f.get());
+    FinishLog(std::move(f), kGameLog, toldGameLog, stdout);
 }
 
 std::string GameLog::FormatEntry(const std::string& type, const std::string& line, int hour,
@@ -72,4 +91,5 @@ void GameLog::Write(const std::string& type, const std::string& line) {
     if (!f) return;
     std::string entry = FormatEntry(type, line, local.tm_hour, local.tm_min, local.tm_sec);
     std::fprintf(f.get(), "%s\n", entry.c_str());
+    FinishLog(std::move(f), kGameLog, toldGameLog, stdout);
 }

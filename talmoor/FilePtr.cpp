@@ -8,9 +8,25 @@
 #include <cstring>
 #include <random>
 
+#include "textutil/Brin.h"
+
 namespace {
 
 const char* const kNotRegular = "it is not a regular file";
+
+// Why `name` in the folder `dirfd` did not open for reading or writing with the error
+// `error`, which `flags` met.
+std::string WhyNotOpened(int dirfd, const std::string& name, int flags, int error) {
+    // A pipe that nobody reads refuses a writer that will not wait; a folder refuses any
+    // writer; a link refuses O_NOFOLLOW.
+    if (error == ENXIO || error == EISDIR) return kNotRegular;
+    if (error == ELOOP && (flags & O_NOFOLLOW)) return "it is a symbolic link";
+    struct stat st;
+    if (error == ENOENT && fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(st.st_mode))
+        return "it is a link to a file that is not there";
+    return std::string("it cannot be opened: ") + std::strerror(error);
+}
 
 // Opens `name` in the folder `dirfd` without blocking and checks the open file, so that a
 // pipe put in the file's place between a check and the open cannot stall us either.
@@ -18,16 +34,13 @@ const char* const kNotRegular = "it is not a regular file";
 // reason in `why`, unless the file is a regular one.
 int OpenRegular(int dirfd, const std::string& name, int flags, struct stat& st,
                 std::string& why) {
+    if (name.empty()) {
+        why = "no file is named";
+        return -1;
+    }
     const int fd = openat(dirfd, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
-        // A pipe that nobody reads refuses a writer that will not wait; a folder refuses
-        // any writer; a link refuses O_NOFOLLOW.
-        if (errno == ENXIO || errno == EISDIR)
-            why = kNotRegular;
-        else if (errno == ELOOP && (flags & O_NOFOLLOW))
-            why = "it is a symbolic link";
-        else
-            why = std::strerror(errno);
+        why = WhyNotOpened(dirfd, name, flags, errno);
         return -1;
     }
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -66,30 +79,41 @@ std::string WhyNoFolder(int dirfd, const std::string& name, int error) {
 
 FilePtr OpenRegularFile(const std::string& path, const char* mode) {
     std::string ignored;
-    struct stat st;
-    return Stream(OpenRegular(AT_FDCWD, path, O_RDONLY, st, ignored), mode, ignored);
+    return OpenRegularFile(path, mode, ignored);
 }
 
-bool IsRegularFile(const std::string& path) {
+FilePtr OpenRegularFile(const std::string& path, const char* mode, std::string& why) {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return Stream(OpenRegular(AT_FDCWD, path, O_RDONLY, st, why), mode, why);
 }
 
 std::string ReadRegularFile(const std::string& path, std::size_t maxBytes,
                             std::vector<unsigned char>& bytes) {
     bytes.clear();
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return "it cannot be opened";
-    if (!S_ISREG(st.st_mode)) return kNotRegular;
-    FilePtr file = OpenRegularFile(path);
-    if (!file) return "it cannot be opened";
+    std::string why;
+    FilePtr file = OpenRegularFile(path, "rb", why);
+    if (!file) return why;
     // The size is taken from the open file, and the read stops there whatever it says.
+    struct stat st;
     if (fstat(fileno(file.get()), &st) != 0) return "it cannot be read";
     if (static_cast<unsigned long long>(st.st_size) > maxBytes)
         return "it holds " + std::to_string(st.st_size) + " bytes, more than " +
                std::to_string(maxBytes);
     bytes.resize(static_cast<std::size_t>(st.st_size));
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+    return "";
+}
+
+std::string ReadTextLines(const std::string& path, std::size_t maxBytes,
+                          std::vector<std::string>& lines) {
+    lines.clear();
+    std::vector<unsigned char> bytes;
+    const std::string why = ReadRegularFile(path, maxBytes, bytes);
+    if (!why.empty() || bytes.empty()) return why;
+    // The bytes read, as a file again, so that the lines are cut as from any file.
+    FilePtr text(fmemopen(bytes.data(), bytes.size(), "r"));
+    if (!text) return std::string("it cannot be read: ") + std::strerror(errno);
+    for (std::string line; (line = Brin::fgetline(text.get())) != "EOF";) lines.push_back(line);
     return "";
 }
 
@@ -163,22 +187,104 @@ FilePtr OpenFileForWriting(const std::string& path, WriteMode mode, std::string&
     return folder ? OpenFileForWriting(folder, name, mode, why) : nullptr;
 }
 
-FilePtr CreateFreshFile(const Folder& folder, const std::string& stem, std::string& name,
-                        std::string& why) {
+std::string RandomSigns() {
     static const char kSigns[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device random;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kSigns - 2);
+    std::string signs;
+    for (int k = 0; k < 6; ++k) signs += kSigns[pick(random)];
+    return signs;
+}
+
+FilePtr CreateFreshFile(const Folder& folder, const std::string& stem, std::string& name,
+                        std::string& why, const FreshNames& names) {
     // A hundred taken names in a row would be someone at work against us.
     for (int tries = 0; tries < 100; ++tries) {
-        name = stem;
-        for (int k = 0; k < 6; ++k) name += kSigns[pick(random)];
+        name = stem + names();
         // O_EXCL makes a new regular file with one name, or fails on anything that stands
         // under the name, a link to nowhere too.
         const int fd = openat(folder.fd(), name.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-        if (fd >= 0) return Stream(fd, "w", why);
+        if (fd >= 0) {
+            FilePtr file = Stream(fd, "w", why);
+            if (!file) unlinkat(folder.fd(), name.c_str(), 0);
+            return file;
+        }
         if (errno != EEXIST) break;
     }
     why = std::strerror(errno);
     return nullptr;
+}
+
+namespace {
+
+// Whether `what` lets ReplaceFile put a new file in place of `name` in `folder`; says why
+// not in `why`.
+bool MayReplace(const Folder& folder, const std::string& name, ReplaceWhat what,
+                std::string& why) {
+    if (what == ReplaceWhat::Anything) return true;
+    struct stat st;
+    if (fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return true;
+        why = std::strerror(errno);
+    } else if (S_ISLNK(st.st_mode)) {
+        why = "it is a symbolic link";
+    } else if (!S_ISREG(st.st_mode)) {
+        why = kNotRegular;
+    } else if (st.st_nlink != 1) {
+        why = "it is a hard link";
+    } else {
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes,
+                        ReplaceWhat what, std::string& why, const FreshNames& names) {
+    std::string name, temp;
+    const Folder folder = OpenFolderOf(path, name, why);
+    if (!folder || !MayReplace(folder, name, what, why)) return WriteResult::CannotOpen;
+    // Under a new name each time, so that nothing standing under a name of ours, put there
+    // or left behind, can stop a write or be written through.
+    FilePtr out = CreateFreshFile(folder, name + ".", temp, why, names);
+    if (!out) return WriteResult::CannotOpen;
+    // A full disk shows in the write, the flush or the sync; the old file is untouched
+    // until the rename.
+    const int fd = fileno(out.get());
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size() &&
+              std::fflush(out.get()) == 0 && fsync(fd) == 0;
+    if (!ok) why = std::strerror(errno);
+    if (std::fclose(out.release()) != 0 && ok) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (ok && renameat(folder.fd(), temp.c_str(), folder.fd(), name.c_str()) != 0) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (!ok) {
+        unlinkat(folder.fd(), temp.c_str(), 0);
+        return WriteResult::CannotWrite;
+    }
+    // The rename is done whatever follows: a folder that cannot be read, and so not
+    // synced, leaves it to the system to write down.
+    const int dir = openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return WriteResult::Written;
+}
+
+bool FinishWriting(FilePtr file, std::string& why) {
+    errno = 0;
+    const bool written = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+    if (!written) why = errno ? std::strerror(errno) : "a write failed";
+    if (std::fclose(file.release()) != 0 && written) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return written;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,14 +19,24 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 // Opens `path` for reading ("r" or "rb") when it is a regular file; null otherwise, also
 // when it cannot be opened. Never blocks on a pipe.
 FilePtr OpenRegularFile(const std::string& path, const char* mode = "rb");
-
-// Whether `path` names a regular file (after following links).
-bool IsRegularFile(const std::string& path);
+// The same, saying in `why` why the file was not opened: no name, a link to nothing, not
+// a regular file, or the system's reason ("it cannot be opened: Permission denied").
+FilePtr OpenRegularFile(const std::string& path, const char* mode, std::string& why);
 
 // Reads the whole regular file `path` into `bytes` when it holds at most `maxBytes`.
 // Returns an empty text on success, else why the file was not read.
 std::string ReadRegularFile(const std::string& path, std::size_t maxBytes,
                             std::vector<unsigned char>& bytes);
+
+// The most a text file of keyword lines (the settings, the asset list) may hold: a
+// hundred times what the game's own come to.
+const std::size_t kMaxTextFileBytes = 1 << 20;
+
+// Reads the lines of the regular text file `path` as Brin::fgetline gives them, up to the
+// end or the first line that is exactly "EOF", when it holds at most `maxBytes`. Returns
+// an empty text on success, else why the file was not read (and no lines).
+std::string ReadTextLines(const std::string& path, std::size_t maxBytes,
+                          std::vector<std::string>& lines);
 
 // Where the game writes, a planted link or a second name could have it write over a file
 // elsewhere: every folder on the way is opened without following a symbolic link and the
@@ -72,8 +83,41 @@ FilePtr OpenFileForWriting(const Folder& folder, const std::string& name, WriteM
 // The same for `path`, whose folder is opened by OpenFolderOf.
 FilePtr OpenFileForWriting(const std::string& path, WriteMode mode, std::string& why);
 
+// Where the names of new files come from: six letters or digits at each call. The game
+// draws them at random; a test may hand its own, to meet what stands under them.
+using FreshNames = std::function<std::string()>;
+std::string RandomSigns();
+
 // Makes a new file in `folder` for writing, under a name that nothing has: `stem` followed
-// by six random letters or digits, put in `name`. Whatever stands under any name is left
-// alone (a name that is taken is passed over for another).
+// by a name from `names`, put in `name`. Whatever stands under any name is left alone (a
+// name that is taken is passed over for another).
 FilePtr CreateFreshFile(const Folder& folder, const std::string& stem, std::string& name,
-                        std::string& why);
+                        std::string& why, const FreshNames& names = RandomSigns);
+
+// How ReplaceFile went.
+enum class WriteResult { Written, CannotOpen, CannotWrite };
+
+// What ReplaceFile may put its new file in place of.
+enum class ReplaceWhat {
+    // Whatever stands under the name, but a folder: a link or a second name is replaced
+    // itself, and the file it leads to stays as it was.
+    Anything,
+    // Only a regular file with one name, or nothing: a link, a hard link, a pipe, a device
+    // or a folder is left as it is and the write refused, as OpenFileForWriting does.
+    PlainFile,
+};
+
+// Puts `bytes` in place of the file at `path` without ever leaving a partial file there:
+// they go to a new file beside it, named `path`, a dot and a fresh name (no file standing
+// under any other name is touched), which is flushed to the disk and renamed over it; the
+// folder is then synced, so that the rename outlives a crash too. On failure the old file
+// stays whole, the new file is removed, and `why` names the reason: CannotOpen when the
+// new file could not be made (or `what` refuses what stands at `path`), CannotWrite when
+// a write, the close or the rename failed.
+WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes,
+                        ReplaceWhat what, std::string& why,
+                        const FreshNames& names = RandomSigns);
+
+// Flushes and closes a file written with a stream, and says why when any of its writes
+// or the close failed (a full disk shows only there).
+bool FinishWriting(FilePtr file, std::string& why);

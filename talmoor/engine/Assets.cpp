@@ -182,13 +182,12 @@ void Assets::SetSoundVolume(int volume) { svolume = volume; }
 void Assets::LoadList(const std::string& fname) {
     const std::string failureLine = fname.empty() ? fname : fname.substr(0, fname.size() - 1);
     nt_levels.clear();
-    FilePtr file = OpenRegularFile(fname, "r");
-    if (!file) {
-        std::printf("%s\n", failureLine.c_str());
-        Exception::ThrowFresh("[FATAL]Couldn't open asset-file '" + fname + "'!");
-    }
     std::vector<std::string> lines;
-    for (std::string line; (line = Brin::fgetline(file.get())) != "EOF";) lines.push_back(line);
+    const std::string why = ReadTextLines(fname, kMaxTextFileBytes, lines);
+    if (!why.empty()) {
+        std::printf("%s\n", failureLine.c_str());
+        Exception::ThrowFresh("[FATAL]Couldn't open asset-file '" + fname + "' (" + why + ")!");
+    }
 
     for (const std::string& line : lines) {
         if (line.empty() || line[0] == '#') continue;

@@ -46,6 +46,19 @@ template <std::size_t N>
 bool Marked(const std::bitset<N>& marks, int code) {
     return code >= 0 && code < static_cast<int>(N) && marks.test(static_cast<std::size_t>(code));
 }
+
+// Whether `code` is held: `ask` answers the first time in a frame (`asked` clear), and
+// `held` keeps the answer for the rest of the frame.
+template <std::size_t N, typename Ask>
+bool HeldThisFrame(std::bitset<N>& asked, std::bitset<N>& held, int code, Ask ask) {
+    if (code < 0 || code >= static_cast<int>(N)) return false;
+    const auto bit = static_cast<std::size_t>(code);
+    if (!asked.test(bit)) {
+        asked.set(bit);
+        held.set(bit, ask());
+    }
+    return held.test(bit);
+}
 }  // namespace
 
 Engine::Engine() { Open(640, 480, false, "Vardrun Engine"); }
@@ -154,6 +167,8 @@ void Engine::go3D() { Projection(0, 0, true); }
 void Engine::Update() {
     keysPressed.reset();
     buttonsPressed.reset();
+    keysAsked.reset();
+    buttonsAsked.reset();
     sf::Event ev;
     while (window->pollEvent(ev)) {
         if (ev.type == sf::Event::Closed && window->isOpen()) window->close();
@@ -169,6 +184,15 @@ void Engine::Update() {
 bool Engine::PressedThisFrame(sf::Keyboard::Key k) const { return Marked(keysPressed, k); }
 
 bool Engine::PressedThisFrame(sf::Mouse::Button b) const { return Marked(buttonsPressed, b); }
+
+bool Engine::KeyHeld(sf::Keyboard::Key k) {
+    return HeldThisFrame(keysAsked, keysHeld, k, [k] { return sf::Keyboard::isKeyPressed(k); });
+}
+
+bool Engine::ButtonHeld(sf::Mouse::Button b) {
+    return HeldThisFrame(buttonsAsked, buttonsHeld, b,
+                         [b] { return sf::Mouse::isButtonPressed(b); });
+}
 
 void Engine::Render() {
     // A screen that closed the window (quitting) has nothing left to present.

@@ -62,6 +62,11 @@ public:
     // longer shows.
     bool PressedThisFrame(sf::Keyboard::Key k) const;
     bool PressedThisFrame(sf::Mouse::Button b) const;
+    // Whether the key or button is held, as the display answered when the frame first
+    // asked: each asking is a round trip to the display, so the state is read once a
+    // frame however many ask (every door within reach asks for Space).
+    bool KeyHeld(sf::Keyboard::Key k);
+    bool ButtonHeld(sf::Mouse::Button b);
     void go2D();
     void go2DX();
     void go3D();
@@ -92,6 +97,9 @@ public:
 private:
     std::bitset<sf::Keyboard::KeyCount> keysPressed;
     std::bitset<sf::Mouse::ButtonCount> buttonsPressed;
+    // The held state read in this frame, and which keys and buttons it was read for.
+    std::bitset<sf::Keyboard::KeyCount> keysAsked, keysHeld;
+    std::bitset<sf::Mouse::ButtonCount> buttonsAsked, buttonsHeld;
 
     void Open(int32_t width, int32_t height, bool fullscreen, const std::string& title);
     void Projection(double right, double bottom, bool perspective);

@@ -49,8 +49,9 @@ void MXLMap::Load(const std::string& filename) {
     loadSerial = ++loads;
     Release();
 
-    FilePtr file = OpenRegularFile(filename);
-    if (!file) throw Exception(this, "Unable to load '" + filename + "'...");
+    std::string why;
+    FilePtr file = OpenRegularFile(filename, "rb", why);
+    if (!file) throw Exception(this, "Unable to load '" + filename + "' (" + why + ")...");
     FILE* fp = file.get();
     mapName = filename;
 

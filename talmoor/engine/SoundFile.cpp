@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
 #include "talmoor/FilePtr.h"
@@ -100,10 +99,9 @@ struct SndfileCloser {
 
 std::string DecodeSoundFile(const std::string& file, DecodedSound& sound) {
     sound = DecodedSound();
-    FilePtr in = OpenRegularFile(file);
-    if (!in)
-        return IsRegularFile(file) || !std::filesystem::exists(file) ? "it cannot be opened"
-                                                                      : "it is not a regular file";
+    std::string why;
+    FilePtr in = OpenRegularFile(file, "rb", why);
+    if (!in) return why;
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndfileCloser> decoder(
         sf_open_fd(fileno(in.get()), SFM_READ, &info, SF_FALSE));

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Hostile files in the game's folder: an asset list naming a folder, a pipe and a device as
-# sounds, a picture that declares 16384 by 16384 pixels, the 20-byte WAV that divided by
+# sounds, a sound whose name is longer than the system takes and one that is a link to
+# itself, a picture that declares 16384 by 16384 pixels, the 20-byte WAV that divided by
 # zero in the sound library and the 71-byte PNG that made the image library loop for ever
 # starts all the same, within bounded memory, with a report of each refusal; pipes that
 # nobody reads where the game writes its logs and settings are left alone with a report,
-# and the game starts and ends as ever; a missing first level ends the game with its
-# report and status 1, not an abort, and leaves the settings file as it was, also when the
+# and the game starts and ends as ever; a settings file of a gigabyte without disk blocks
+# is refused with the reason and the game starts on the defaults; a missing first level,
+# an asset list that names no map and one of a gigabyte end the game with their report
+# and status 1, not an abort, and leave the settings file as it was, also when the
 # report's log is a pipe.
 source "$E2E_LIB"
 source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
@@ -19,7 +22,10 @@ printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0\0\0\0\0\
 corpus="$(dirname "$E2E_LIB")/../fuzz/corpus"
 cp "$corpus/sound/data_before_format.wav" "$GAME_DIR/killer.wav"
 cp "$corpus/picture/endless_code_in_cut_data" "$GAME_DIR/endless.png"
-cat >>"$GAME_DIR/medres.txt" <<'LIST'
+long_name=$(printf 's%.0s' $(seq 300))
+rm "$GAME_DIR/sfx/swing.wav"
+ln -s swing.wav "$GAME_DIR/sfx/swing.wav"
+cat >>"$GAME_DIR/medres.txt" <<LIST
 sound .
 sound folder
 sound pipe.wav
@@ -27,6 +33,7 @@ sound /dev/zero
 texture HUGE_PICTURE ./huge.png
 sound killer.wav
 texture ENDLESS_PICTURE ./endless.png
+sound $long_name
 LIST
 
 start_xvfb
@@ -42,6 +49,10 @@ grep -qF 'Failed to load sound file "killer.wav". Reason: it cannot be decoded' 
   fail "no report for the WAV"
 grep -qF 'Failed to load image "./endless.png". Reason: Not enough image data' "$GAME_DIR/err.txt" ||
   fail "no report for the endless picture"
+grep -qF "Failed to load sound file \"$long_name\". Reason: it cannot be opened: File name too long" \
+  "$GAME_DIR/err.txt" || fail "no report for the sound of a name too long"
+grep -qF 'Failed to load sound file "./sfx/swing.wav". Reason: it cannot be opened: Too many levels of symbolic links' \
+  "$GAME_DIR/err.txt" || fail "no report for the sound that is a link to itself"
 peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$GAME_PID/status")
 echo "peak memory: $((peak / 1024)) MiB"
 [ "$peak" -lt $((1024 * 1024)) ] || fail "the game took $((peak / 1024)) MiB"
@@ -71,6 +82,48 @@ for name in game.log log.txt config.dat; do
   [ -p "$GAME_DIR/$name" ] || fail "$name is a pipe no more"
 done
 
+# A settings file of a gigabyte that takes no disk blocks: refused with the reason before
+# any of it is read, the game starts on the built-in settings, and the orderly exit writes
+# them in its place.
+fresh_game_dir
+truncate -s 1G "$GAME_DIR/config.dat"
+start_game
+wait_until 60 grep -q '^\[SYSTEM\] Game started\.$' "$GAME_DIR/out.txt" || fail "start-up did not finish"
+grep -A1 -xF '[WARNING] No config.dat. Generating default settings...' "$GAME_DIR/out.txt" |
+  grep -qxF '          Reason: it holds 1073741824 bytes, more than 1048576' ||
+  fail "no reason given for the huge config.dat"
+grep -qF '[WARNING] config.dat names no asset pack (AssetPack)' "$GAME_DIR/out.txt" ||
+  fail "no word on the missing pack name"
+peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$GAME_PID/status")
+echo "peak memory with a 1 GiB config.dat: $((peak / 1024)) MiB"
+[ "$peak" -lt $((1024 * 1024)) ] || fail "the game took $((peak / 1024)) MiB"
+wait_intro
+close_window
+wait_game_exit 30
+[ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS after close"
+[ "$(stat -c %s "$GAME_DIR/config.dat")" -lt 1000 ] || fail "config.dat was not written anew"
+grep -qxF 'AssetList ./medres.txt' "$GAME_DIR/config.dat" || fail "config.dat holds no defaults"
+
+# Asset lists that cannot serve: one of a gigabyte that takes no disk blocks, and one that
+# names no map.
+for list in huge nomap; do
+  fresh_game_dir
+  if [ $list = huge ]; then
+    truncate -s 1G "$GAME_DIR/medres.txt"
+    report="Message: [FATAL]Couldn't open asset-file './medres.txt' (it holds 1073741824 bytes, more than 1048576)!"
+  else
+    sed -i '/^map /d' "$GAME_DIR/medres.txt"
+    report="Message: [FATAL] The asset list './medres.txt' names no map!"
+  fi
+  echo '# written by the test' >>"$GAME_DIR/config.dat"
+  start_game
+  wait_game_exit 60
+  [ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS for the asset list $list"
+  grep -q "terminate called" "$GAME_DIR/err.txt" && fail "the game aborted"
+  grep -qxF "$report" "$GAME_DIR/err.txt" || fail "no report for the asset list $list"
+  grep -q '^# written by the test$' "$GAME_DIR/config.dat" || fail "config.dat was rewritten"
+done
+
 # The first level's map file is missing.
 fresh_game_dir
 first=$(awk '$1 == "map" { print $2; exit }' "$GAME_DIR/medres.txt")
@@ -80,8 +133,9 @@ start_game
 wait_game_exit 60
 [ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS for a missing level"
 grep -q "terminate called" "$GAME_DIR/err.txt" && fail "the game aborted"
-grep -qF "Message: Unable to load '$first'..." "$GAME_DIR/err.txt" || fail "no report on standard error"
-grep -qF "Message: Unable to load '$first'..." "$GAME_DIR/Exception.log" || fail "no report in Exception.log"
+missing="Message: Unable to load '$first' (it cannot be opened: No such file or directory)..."
+grep -qxF "$missing" "$GAME_DIR/err.txt" || fail "no report on standard error"
+grep -qxF "$missing" "$GAME_DIR/Exception.log" || fail "no report in Exception.log"
 grep -q '^# written by the test$' "$GAME_DIR/config.dat" || fail "config.dat was rewritten"
 
 # The same with a pipe that nobody reads for the report's log.
@@ -90,7 +144,7 @@ mkfifo "$GAME_DIR/Exception.log"
 start_game
 wait_game_exit 60
 [ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS for a missing level, Exception.log a pipe"
-grep -qF "Message: Unable to load '$first'..." "$GAME_DIR/err.txt" || fail "no report on standard error"
+grep -qxF "$missing" "$GAME_DIR/err.txt" || fail "no report on standard error"
 grep -qxF "Not writing Exception.log: it is not a regular file" "$GAME_DIR/err.txt" ||
   fail "no word on the pipe Exception.log"
 echo PASS

@@ -293,8 +293,10 @@ TEST_F(AssetsTest, ListThatCannotBeOpened) {
         std::string name, printed, message;
     };
     const Case cases[] = {
-        {"missing.txt", "missing.tx\n", "[FATAL]Couldn't open asset-file 'missing.txt'!"},
-        {"", "\n", "[FATAL]Couldn't open asset-file ''!"},
+        {"missing.txt", "missing.tx\n",
+         "[FATAL]Couldn't open asset-file 'missing.txt' (it cannot be opened: No such file or "
+         "directory)!"},
+        {"", "\n", "[FATAL]Couldn't open asset-file '' (no file is named)!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -275,7 +275,8 @@ TEST(MissingMusicTest, PlayMusicStopsTheOldMusicThenReportsAndThrows) {
     testing::internal::CaptureStderr();
     EXPECT_THROW(Assets::PlayMusic(1), WinException);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Refused music file \"./music/gone.vgm\": it cannot be opened\n"
+              "Refused music file \"./music/gone.vgm\": it cannot be opened: No such file or "
+              "directory\n"
               "Qombe: Exception Thrown!\nCouldn't load ./music/gone.vgm!\n");
     EXPECT_EQ(Assets::myEmuStream, nullptr);
 

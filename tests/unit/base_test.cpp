@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "talmoor/Exception.h"
 #include "talmoor/Object.h"
 #include "test_util.h"
@@ -76,4 +79,57 @@ TEST(GameLogTest, InitializeTruncatesAndWriteAppends) {
     const std::string log = ReadFile("game.log");
     EXPECT_EQ(log.rfind("VARDRUN LOG:\n[ASSETS] (", 0), 0u);
     EXPECT_NE(log.find(") - Removed 3 images from memory...\n"), std::string::npos);
+}
+
+// A log that cannot be written (a full disk) is reported the first time, on standard
+// output for game.log and standard error for Exception.log, and again only once a write
+// to it has worked in between.
+TEST(LogTest, AFailedLogWriteIsReportedOnceUntilAWriteWorksAgain) {
+    TempDir dir;
+    ScopedChdir cd(dir.path());
+    Object src;
+    // Logs already past the limit below: the captures of what is said stay within it.
+    const std::string full(4096, 'x');
+    WriteFile("game.log", full);
+    WriteFile("Exception.log", full);
+    auto count = [](const std::string& text, const std::string& line) {
+        int n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    const std::string gameLogLine =
+        "[WARNING] Couldn't write game.log: " + std::string(std::strerror(EFBIG)) + "\n";
+    const std::string exceptionLogLine =
+        "[WARNING] Couldn't write Exception.log: " + std::string(std::strerror(EFBIG)) + "\n";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::string out, err;
+        {
+            ScopedFileSizeLimit limit(2048);
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            for (int k = 0; k < 3; ++k) {
+                GameLog::Write("ASSETS", "an entry");
+                Exception(&src, "a report");
+            }
+            err = testing::internal::GetCapturedStderr();
+            out = testing::internal::GetCapturedStdout();
+        }
+        EXPECT_EQ(count(out, gameLogLine), 1) << out;
+        EXPECT_EQ(count(err, exceptionLogLine), 1) << err;
+        EXPECT_EQ(count(err, "Message: a report\n"), 3);
+        EXPECT_EQ(ReadFile("game.log"), full);
+        EXPECT_EQ(ReadFile("Exception.log"), full);
+
+        // Written again: the next failure is reported anew.
+        testing::internal::CaptureStderr();
+        GameLog::Write("ASSETS", "room again");
+        Exception(&src, "room again");
+        testing::internal::GetCapturedStderr();
+        EXPECT_NE(ReadFile("game.log").find("room again"), std::string::npos);
+        EXPECT_NE(ReadFile("Exception.log").find("room again"), std::string::npos);
+        WriteFile("game.log", full);
+        WriteFile("Exception.log", full);
+    }
 }

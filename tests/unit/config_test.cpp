@@ -1,13 +1,17 @@
 #include "shell/config.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+
+#include "test_util.h"
 
 namespace fs = std::filesystem;
 
@@ -150,15 +154,103 @@ TEST_F(ConfigTest, ReadsLinesAsTheKeywordTableSays) {
     }
 }
 
-TEST_F(ConfigTest, MissingFileWarnsAndKeepsEveryValue) {
+// A settings file that is missing, that the system refuses to open or examine, that is no
+// regular file, or that is past the size a settings file has: the warning says why, and
+// every value stays as it was.
+TEST_F(ConfigTest, ASettingsFileThatCannotBeReadSaysWhyAndKeepsEveryValue) {
+    struct Case {
+        const char* what;
+        std::function<std::string()> plant;  // returns the path to load
+        std::string why;
+    };
+    const std::string notThere = "it cannot be opened: " + std::string(std::strerror(ENOENT));
+    const Case cases[] = {
+        {"no file", [&] { return file; }, notThere},
+        {"a folder",
+         [&] {
+             fs::create_directory(file);
+             return file;
+         },
+         "it is not a regular file"},
+        {"a pipe",
+         [&] {
+             EXPECT_EQ(mkfifo(file.c_str(), 0600), 0);
+             return file;
+         },
+         "it is not a regular file"},
+        {"a device", [] { return std::string("/dev/zero"); }, "it is not a regular file"},
+        {"a link to nothing",
+         [&] {
+             fs::create_symlink("gone.dat", file);
+             return file;
+         },
+         "it is a link to a file that is not there"},
+        {"a link to itself",
+         [&] {
+             fs::create_symlink("config.dat", file);
+             return file;
+         },
+         "it cannot be opened: " + std::string(std::strerror(ELOOP))},
+        {"a name past the system's limit",
+         [&] { return (dir / std::string(300, 'c')).string(); },
+         "it cannot be opened: " + std::string(std::strerror(ENAMETOOLONG))},
+        {"a gigabyte without disk blocks",
+         [&] {
+             WriteFile("Music\n");
+             fs::resize_file(file, 1ull << 30);
+             return file;
+         },
+         "it holds 1073741824 bytes, more than 1048576"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = c.plant();
+        t_Config cfg;
+        cfg.gamma = 42;
+        cfg.list_assets = "./other.txt";
+        const std::string before = Describe(cfg);
+        EXPECT_EQ(LoadCapturing(cfg, path),
+                  "[WARNING] No config.dat. Generating default settings...\n"
+                  "          Reason: " + c.why + "\n");
+        EXPECT_EQ(Describe(cfg), before);
+        fs::remove_all(file);
+    }
+}
+
+// A settings file of just the most a settings file may hold is read.
+TEST_F(ConfigTest, ASettingsFileOfTheMostItMayHoldIsRead) {
+    WriteFile("Music\n");
+    fs::resize_file(file, 1 << 20);
     t_Config cfg;
-    cfg.music = true;
-    cfg.gamma = 42;
-    cfg.list_assets = "./other.txt";
-    std::string before = Describe(cfg);
-    EXPECT_EQ(LoadCapturing(cfg, file),
-              "[WARNING] No config.dat. Generating default settings...\n");
-    EXPECT_EQ(Describe(cfg), before);
+    LoadCapturing(cfg, file);
+    EXPECT_TRUE(cfg.music);
+}
+
+// A full disk: the file keeps the settings of the last run, nothing is left beside it, and
+// the player is told.
+TEST_F(ConfigTest, AFullDiskKeepsTheSettingsOfTheLastRunAndSaysSo) {
+    t_Config cfg;
+    cfg.gamma = 55;
+    cfg.Write(file.c_str());
+    const std::string before = ReadFile(file);
+    ASSERT_GT(before.size(), 256u);
+    cfg.gamma = 70;
+    std::string said;
+    {
+        ScopedFileSizeLimit full(256);  // room for the capture of what is said
+        ::testing::internal::CaptureStdout();
+        cfg.Write(file.c_str());
+        said = ::testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(said,
+              "[ERROR] Config not saved!\n"
+              "        Could not write 'config.dat'! It keeps the settings it had.\n"
+              "        Reason: " + std::string(std::strerror(EFBIG)) + "\n");
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    t_Config back;
+    LoadCapturing(back, file);
+    EXPECT_EQ(back.gamma, 55);
 }
 
 TEST_F(ConfigTest, WritesTheDefaultLayout) {

@@ -6,6 +6,7 @@
 #include "play_fixture.h"
 #include "shell/credits.h"
 #include "shell/shell.h"
+#include "textutil/Brin.h"
 #include "tools/packer/PackWriter.h"
 
 namespace fs = std::filesystem;
@@ -110,6 +111,28 @@ TEST_F(CreditsTest, FirstFrameReleasesTheBonusTextsIntoStuffAndSetsTheTitleMenuN
     fs::remove_all("stuff");
     CreditsFrame(s, false);
     EXPECT_FALSE(fs::exists("stuff"));
+}
+
+// Every text file the page names is one the win has just put into "./stuff/".
+TEST_F(CreditsTest, ThePageNamesOnlyFilesItReleases) {
+    Engine::message_queue.clear();
+    const CreditsShown shown = CreditsFrame(s, false);
+    ASSERT_TRUE(shown.page);
+    Sprite half("font_dominican_half", 97), display("font_display", 97);
+    QueueCreditsTexts(shown, s.credits.yoffset, half, display);
+    int named = 0;
+    for (const Engine::tr_message& line : Engine::message_queue) {
+        if (Brin::lower(line.message).find(".txt") == std::string::npos) continue;
+        SCOPED_TRACE(line.message);
+        bool released = false;
+        for (const auto& entry : fs::directory_iterator("stuff"))
+            released = released || line.message.find(entry.path().filename().string()) !=
+                                       std::string::npos;
+        EXPECT_TRUE(released);
+        ++named;
+    }
+    EXPECT_GE(named, 1);
+    Engine::message_queue.clear();
 }
 
 TEST_F(CreditsTest, PageFadesInThenSpaceFadesToBlackAndTheRollRisesFromTheBottom) {

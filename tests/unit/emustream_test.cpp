@@ -49,7 +49,7 @@ TEST(EmuStreamTest, FileThatCannotBeOpenedOrIsRefusedThrowsAfterTheBox) {
     const struct {
         std::string name, why;
     } cases[] = {
-        {dir.file("missing.vgm"), "it cannot be opened"},
+        {dir.file("missing.vgm"), "it cannot be opened: No such file or directory"},
         {dir.file("folder.vgm"), "it is not a regular file"},
         {dir.file("text.vgm"), "it is not a VGM file"},
         {dir.file("other.nsf"), "it is not a VGM file"},

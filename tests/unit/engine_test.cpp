@@ -18,6 +18,7 @@
 #include "test_util.h"
 // Last: its macros clash with the names of the libraries above.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -308,4 +309,38 @@ TEST(EngineLifetimeTest, GetEngineThrowsWithoutAnEngine) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Message: Global Engine pointer not assigned!"),
               std::string::npos);
     Engine::g_engine = kept;
+}
+
+// The held state is read from the display once a frame however often the frame asks (each
+// asking is a round trip): a key or button that goes down or up in the middle of a frame
+// shows so from the next frame on.
+TEST_F(EngineTest, TheHeldStateIsReadOnceAFrame) {
+    std::unique_ptr<Display, int (*)(Display*)> x(XOpenDisplay(nullptr), XCloseDisplay);
+    ASSERT_TRUE(x);
+    int event, error, major, minor;
+    ASSERT_TRUE(XTestQueryExtension(x.get(), &event, &error, &major, &minor));
+    // A key and a button that nothing else on a shared display reads.
+    const KeyCode pause = XKeysymToKeycode(x.get(), XK_Pause);
+    auto set = [&](bool down) {
+        XTestFakeKeyEvent(x.get(), pause, down, CurrentTime);
+        XTestFakeButtonEvent(x.get(), Button2, down, CurrentTime);
+        XSync(x.get(), False);
+    };
+    auto held = [&] {
+        return std::make_pair(engine->KeyHeld(sf::Keyboard::Pause),
+                              engine->ButtonHeld(sf::Mouse::Middle));
+    };
+    const auto up = std::make_pair(false, false), down = std::make_pair(true, true);
+
+    Frame(false);
+    EXPECT_EQ(held(), up);
+    set(true);
+    EXPECT_TRUE(sf::Keyboard::isKeyPressed(sf::Keyboard::Pause)) << "the display has it held";
+    EXPECT_EQ(held(), up) << "read already in this frame";
+    Frame(false);
+    EXPECT_EQ(held(), down);
+    set(false);
+    EXPECT_EQ(held(), down) << "read already in this frame";
+    Frame(false);
+    EXPECT_EQ(held(), up);
 }

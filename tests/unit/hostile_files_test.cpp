@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <SFML/Audio/SoundBuffer.hpp>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -25,6 +27,7 @@
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Image.h"
 #include "talmoor/engine/MXLMap.h"
+#include "talmoor/engine/SoundFile.h"
 #include "test_util.h"
 #include "tools/packer/PackWriter.h"
 
@@ -55,19 +58,45 @@ TEST_F(HostileFilesTest, OnlyRegularFilesAreOpenedOrRead) {
     std::vector<unsigned char> bytes;
     for (const char* name : {"file", "link"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(IsRegularFile(name));
         EXPECT_NE(OpenRegularFile(name), nullptr);
         EXPECT_EQ(ReadRegularFile(name, 5, bytes), "");
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "12345");
     }
     EXPECT_EQ(ReadRegularFile("file", 4, bytes), "it holds 5 bytes, more than 4");
     EXPECT_TRUE(bytes.empty());
-    EXPECT_EQ(ReadRegularFile("missing", 100, bytes), "it cannot be opened");
     for (const std::string& name : unusable) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(IsRegularFile(name));
         EXPECT_EQ(OpenRegularFile(name), nullptr);
         EXPECT_EQ(ReadRegularFile(name, 100, bytes), "it is not a regular file");
+    }
+}
+
+// Why a file was not opened: each name the system refuses to open or even to examine,
+// and each thing that is not a regular file, gets its own reason.
+TEST_F(HostileFilesTest, AFileNotOpenedSaysWhy) {
+    fs::create_symlink("gone", "dangling");
+    fs::create_symlink("loop", "loop");
+    WriteFile("locked", "x");
+    const std::string cannot = "it cannot be opened: ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "no file is named"},
+        {"missing", cannot + std::strerror(ENOENT)},
+        {"folder/missing", cannot + std::strerror(ENOENT)},
+        {"dangling", "it is a link to a file that is not there"},
+        {"loop", cannot + std::strerror(ELOOP)},
+        {std::string(300, 'n'), cannot + std::strerror(ENAMETOOLONG)},
+        {"locked/inside", cannot + std::strerror(ENOTDIR)},
+        {"folder", "it is not a regular file"},
+        {"pipe", "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+    };
+    for (const auto& [name, why] : cases) {
+        SCOPED_TRACE(name);
+        std::string said;
+        EXPECT_EQ(OpenRegularFile(name, "rb", said), nullptr);
+        EXPECT_EQ(said, why);
+        std::vector<unsigned char> bytes;
+        EXPECT_EQ(ReadRegularFile(name, 100, bytes), why);
     }
 }
 
@@ -99,8 +128,11 @@ TEST_F(HostileFilesTest, EveryLoaderRefusesWhatIsNotARegularFile) {
         EXPECT_THROW(map.Load(name), Exception);
         const std::string reports = testing::internal::GetCapturedStderr();
         testing::internal::GetCapturedStdout();
-        EXPECT_NE(reports.find("Couldn't open asset-file '" + name + "'"), std::string::npos);
-        EXPECT_NE(reports.find("Unable to load '" + name + "'"), std::string::npos);
+        EXPECT_NE(reports.find("Couldn't open asset-file '" + name +
+                               "' (it is not a regular file)!"),
+                  std::string::npos);
+        EXPECT_NE(reports.find("Unable to load '" + name + "' (it is not a regular file)..."),
+                  std::string::npos);
 
         testing::internal::CaptureStdout();
         MPK2 pack;
@@ -108,8 +140,9 @@ TEST_F(HostileFilesTest, EveryLoaderRefusesWhatIsNotARegularFile) {
         t_Config config;
         config.Load(name.c_str());
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  "Error opening " + name + " for reading!\n" +
-                      "[WARNING] No config.dat. Generating default settings...\n");
+                  "Error opening " + name + " for reading!\nReason: it is not a regular file\n" +
+                      "[WARNING] No config.dat. Generating default settings...\n"
+                      "          Reason: it is not a regular file\n");
         EXPECT_EQ(pack.Count(), 0u);
 
         testing::internal::CaptureStderr();
@@ -118,6 +151,93 @@ TEST_F(HostileFilesTest, EveryLoaderRefusesWhatIsNotARegularFile) {
                   "Refused music file \"" + name + "\": it is not a regular file\n"
                   "Qombe: Exception Thrown!\nCouldn't load " + name + "!\n");
     }
+}
+
+// Names that the system refuses to open, or even to examine: one longer than its limit on
+// a name, and a link to itself. Every loader says why and goes on as for a missing file;
+// none throws anything of its own.
+TEST_F(HostileFilesTest, EveryLoaderSaysWhyOfANameTheSystemRefusesToExamine) {
+    ScopedUnsetEnv noDisplay("DISPLAY");  // the music's message box writes to standard error
+    fs::create_directory("sfx");
+    fs::create_symlink("swing.wav", "sfx/swing.wav");
+    const std::string cannot = "it cannot be opened: ";
+    const std::pair<std::string, std::string> names[] = {
+        {std::string(300, 's'), cannot + std::strerror(ENAMETOOLONG)},
+        {"sfx/swing.wav", cannot + std::strerror(ELOOP)},
+    };
+    for (const auto& [name, why] : names) {
+        SCOPED_TRACE(name);
+        DecodedSound sound;
+        EXPECT_EQ(DecodeSoundFile(name, sound), why);
+
+        testing::internal::CaptureStderr();
+        Image image;
+        EXPECT_FALSE(image.LoadFromFile(name));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Failed to load image \"" + name + "\". Reason: " + why + "\n");
+
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(Assets::LoadList(name), Exception);
+        MXLMap map;
+        EXPECT_THROW(map.Load(name), Exception);
+        MPK2 pack;
+        pack.LoadMPK(name);
+        t_Config config;
+        config.Load(name.c_str());
+        EXPECT_THROW(emuStream(name, 44100), WinException);
+        const std::string reports = testing::internal::GetCapturedStderr();
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_NE(reports.find("Couldn't open asset-file '" + name + "' (" + why + ")!"),
+                  std::string::npos);
+        EXPECT_NE(reports.find("Unable to load '" + name + "' (" + why + ")..."),
+                  std::string::npos);
+        EXPECT_NE(reports.find("Refused music file \"" + name + "\": " + why + "\n"),
+                  std::string::npos);
+        EXPECT_NE(said.find("Error opening " + name + " for reading!\nReason: " + why + "\n"),
+                  std::string::npos);
+        EXPECT_NE(said.find("[WARNING] No config.dat. Generating default settings...\n"
+                            "          Reason: " + why + "\n"),
+                  std::string::npos);
+    }
+
+    // Named by the asset list, such sounds are skipped with the reason and the list is read
+    // to its end.
+    WriteFile("list.txt", "sound " + names[0].first + "\nsound sfx/swing.wav\nmap level.map\n");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(Assets::LoadList("list.txt"));
+    const std::string reports = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Assets::nt_levels, std::vector<std::string>{"level.map"});
+    if (AudioDeviceAvailable()) {
+        EXPECT_EQ(Assets::ls_sounds.size(), 2u);
+        for (const auto& [name, why] : names)
+            EXPECT_NE(reports.find("Failed to load sound file \"" + name + "\". Reason: " + why),
+                      std::string::npos);
+    }
+}
+
+// An asset list past the size an asset list has is refused with the reason, however few
+// disk blocks it takes, before any of it is held.
+TEST_F(HostileFilesTest, AnAssetListPastItsBoundIsRefusedWithTheReason) {
+    WriteFile("list.txt", "map level.map\n");
+    fs::resize_file("list.txt", 1ull << 30);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(Assets::LoadList("list.txt"), Exception);
+    const std::string reports = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(reports.find("Couldn't open asset-file 'list.txt' (it holds 1073741824 bytes, "
+                           "more than 1048576)!"),
+              std::string::npos);
+    EXPECT_TRUE(Assets::nt_levels.empty());
+
+    fs::resize_file("list.txt", kMaxTextFileBytes);
+    testing::internal::CaptureStdout();
+    EXPECT_NO_THROW(Assets::LoadList("list.txt"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Assets::nt_levels, std::vector<std::string>{"level.map"});
 }
 
 // "sound ." in the asset list once hung start-up inside the sound library.

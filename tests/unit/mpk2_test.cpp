@@ -130,7 +130,8 @@ TEST(MPK2Test, UnusableFilesLeaveTheArchiveEmpty) {
     testing::internal::CaptureStdout();
     pack.LoadMPK(dir.file("missing.mpk"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Error opening " + dir.file("missing.mpk") + " for reading!\n");
+              "Error opening " + dir.file("missing.mpk") +
+                  " for reading!\nReason: it cannot be opened: No such file or directory\n");
 
     EXPECT_EQ(pack.Count(), 0u);
     EXPECT_EQ(pack.GetLength("A"), 0u);

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -15,6 +17,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <thread>
 #include <variant>
 
 #include "enemy_fixture.h"
@@ -123,87 +126,6 @@ TEST_F(SaveReaderTest, ACountLargerThanTheFileStopsAtItsEndAtOnce) {
     EXPECT_EQ(attempts, 3);
 }
 
-// ---- The whole-or-nothing write ----
-
-// Writes to files are cut at `bytes` for the lifetime of the object, as on a full disk.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int);
-};
-
-class ReplaceFileTest : public ::testing::Test {
-protected:
-    TempDir dir;
-    ScopedChdir cd{dir.path()};
-    const std::vector<unsigned char> bytes = std::vector<unsigned char>(188, 0x5a);
-    std::string why;
-
-    std::vector<std::string> Entries() {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-};
-
-TEST_F(ReplaceFileTest, ReplacesTheFileWholeAndLeavesNothingElse) {
-    WriteFile("save.dat", "old save");
-    EXPECT_EQ(ReplaceFile("save.dat", bytes, why), WriteResult::Written);
-    EXPECT_EQ(ReadFile("save.dat"), std::string(188, 'Z'));
-    EXPECT_EQ(Entries(), std::vector<std::string>{"save.dat"});
-}
-
-TEST_F(ReplaceFileTest, AFullDiskLeavesTheOldFileByteForByte) {
-    WriteFile("save.dat", "old save");
-    WriteResult result;
-    {
-        ScopedFileSizeLimit full(64);
-        result = ReplaceFile("save.dat", bytes, why);
-    }
-    EXPECT_EQ(result, WriteResult::CannotWrite);
-    EXPECT_EQ(why, std::strerror(EFBIG));
-    EXPECT_EQ(ReadFile("save.dat"), "old save");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"save.dat"});
-}
-
-TEST_F(ReplaceFileTest, AFolderInThePlaceOfTheFileStays) {
-    fs::create_directory("save.dat");
-    WriteFile("save.dat/inside", "kept");
-    EXPECT_EQ(ReplaceFile("save.dat", bytes, why), WriteResult::CannotWrite);
-    EXPECT_EQ(ReadFile("save.dat/inside"), "kept");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"save.dat"});
-}
-
-TEST_F(ReplaceFileTest, AFolderThatTakesNoNewFileIsRefusedAtOpening) {
-    // The super-user writes into any folder whose mode forbids it, but not into /proc.
-    std::string folder = "/proc";
-    if (geteuid() != 0) {
-        folder = dir.file("locked");
-        fs::create_directory(folder);
-        WriteFile(folder + "/save.dat", "old save");
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    }
-    EXPECT_EQ(ReplaceFile(folder + "/save.dat", bytes, why), WriteResult::CannotOpen);
-    if (folder != "/proc") {
-        EXPECT_EQ(ReadFile(folder + "/save.dat"), "old save");
-        fs::permissions(folder, fs::perms::owner_all);
-    }
-}
-
 // ---- The save file ----
 
 using Member = std::variant<float tPlayer::*, int tPlayer::*, bool tPlayer::*>;
@@ -282,6 +204,7 @@ protected:
     std::unique_ptr<ScopedLevels> levels;
 
     SaveGameTest() {
+        level1.at(5, 2).hi = 5;  // a split door's first cell, for the door records
         level0.Write(dir.file("level0.map"));
         level1.Write(dir.file("level1.map"));
         levels = std::make_unique<ScopedLevels>(
@@ -377,101 +300,87 @@ TEST_F(SaveGameTest, AFailedSaveIsReportedAndKeepsTheOldSave) {
         ScopedChdir proc("/proc");
         testing::internal::CaptureStderr();
         EXPECT_FALSE(SaveGameManager::Game_Save(0, 0, player));
-        EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                      "Message: [IO ERROR] Couldn't open save.dat for writing. Ignoring request "
-                      "to save game"),
-                  std::string::npos);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Message: [IO ERROR] Couldn't open save.dat for writing (a new "
+                            "file beside it cannot be made: "),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("). Ignoring request to save game"), std::string::npos) << said;
     }
 }
 
-// A save touches nothing but save.dat. Whatever stands under the name its temporary file
-// once had, left by an older game or planted, neither stops it nor is touched: a file, a
-// folder, a link to a file elsewhere (or to none yet, which would be made there), a pipe
-// with or without a reader. A link or a second name of a file elsewhere at save.dat itself
-// is replaced, and that file stays as it was.
-TEST_F(SaveGameTest, ASaveTouchesNothingButSaveDat) {
+// A link or a second name of a file elsewhere at save.dat is replaced by the save, and
+// that file stays as it was; nothing else is left beside save.dat. (What stands under the
+// name of the save's new file is met in the tests of ReplaceFile, whose names a test can
+// choose.)
+TEST_F(SaveGameTest, ASaveReplacesALinkAtSaveDatAndTouchesNothingElse) {
     TempDir elsewhere;
     const std::string outside = elsewhere.file("outside.dat");
     WriteFile(outside, "outside");
-    const char* const oldTemp = "save.dat.tmp";
-    int reader = -1;
     struct Case {
         const char* what;
-        const char* name;  // where it is planted
         std::function<void()> plant;
     };
     const Case cases[] = {
-        {"a stale file", oldTemp, [&] { WriteFile(oldTemp, "half a save"); }},
-        {"a folder", oldTemp,
-         [&] {
-             fs::create_directory(oldTemp);
-             WriteFile("save.dat.tmp/inside", "kept");
-         }},
-        {"a link to a file elsewhere", oldTemp, [&] { fs::create_symlink(outside, oldTemp); }},
-        {"a link to a file not there yet", oldTemp,
-         [&] { fs::create_symlink(elsewhere.file("new.dat"), oldTemp); }},
-        {"a pipe", oldTemp, [&] { ASSERT_EQ(mkfifo(oldTemp, 0600), 0); }},
-        {"a pipe with a reader", oldTemp,
-         [&] {
-             ASSERT_EQ(mkfifo(oldTemp, 0600), 0);
-             reader = open(oldTemp, O_RDONLY | O_NONBLOCK);
-             ASSERT_GE(reader, 0);
-         }},
-        {"a link at save.dat", "save.dat", [&] { fs::create_symlink(outside, "save.dat"); }},
-        {"a second name at save.dat", "save.dat", [&] { fs::create_hard_link(outside, "save.dat"); }},
-    };
-    // What stands at a name, without following a link.
-    auto look = [](const std::string& name) {
-        const fs::file_status st = fs::symlink_status(name);
-        switch (st.type()) {
-            case fs::file_type::regular: return "file " + ReadFile(name);
-            case fs::file_type::directory: return "folder " + ReadFile(name + "/inside");
-            case fs::file_type::symlink: return "link " + fs::read_symlink(name).string();
-            case fs::file_type::fifo: return std::string("pipe");
-            default: return std::string("other");
-        }
-    };
-    auto entries = [] {
-        std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename());
-        return names;
+        {"a link at save.dat", [&] { fs::create_symlink(outside, "save.dat"); }},
+        {"a second name at save.dat", [&] { fs::create_hard_link(outside, "save.dat"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove("save.dat");
-        std::set<std::string> expected = entries();
         c.plant();
-        ASSERT_FALSE(HasFatalFailure());
-        const std::string planted = look(c.name);
-        {
-            ScopedDeadline deadline(5, c.what);
-            EXPECT_TRUE(SaveGameManager::Game_Save(0, 0, player));
-        }
+        EXPECT_TRUE(SaveGameManager::Game_Save(0, 0, player));
         EXPECT_EQ(fs::symlink_status("save.dat").type(), fs::file_type::regular);
         EXPECT_EQ(fs::hard_link_count("save.dat"), 1u);
         EXPECT_EQ(ReadFile("save.dat").substr(0, 3), "SGM");
         EXPECT_EQ(fs::file_size("save.dat"), 188u);
-        if (std::string(c.name) == oldTemp) {
-            EXPECT_EQ(look(c.name), planted);
-        }
-        expected.insert({"save.dat", c.name});
-        EXPECT_EQ(entries(), expected);  // no temporary file left behind
-        if (reader >= 0) {
-            char byte;
-            EXPECT_LE(read(reader, &byte, 1), 0);
-            close(reader);
-            reader = -1;
-        }
-        fs::remove_all(c.name);
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"level0.map", "level1.map", "save.dat"}));
     }
     EXPECT_EQ(ReadFile(outside), "outside");
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1);
 }
 
+// Another process puts a pipe in the place of save.dat and the save back, over and over,
+// while the game loads: each load reads the save or refuses the pipe, and none waits on
+// the pipe for a writer that never comes.
+TEST_F(SaveGameTest, ALoadRacingAPipeSwappedInNeverBlocks) {
+    ASSERT_TRUE(SaveGameManager::Game_Save(0, 0, player));
+    const std::string good = ReadFile("save.dat");
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::thread swapper([&] {
+        while (!stop) {
+            if (mkfifo("pipe", 0600) != 0 || std::rename("pipe", "save.dat") != 0) break;
+            WriteFile("save.new", good);
+            if (std::rename("save.new", "save.dat") != 0) break;
+            ++swaps;
+        }
+    });
+    int loaded = 0, refused = 0;
+    {
+        ScopedDeadline deadline(60, "a load racing a pipe");
+        testing::internal::CaptureStderr();
+        for (int k = 0; k < 300; ++k) (Load() ? loaded : refused)++;
+        testing::internal::GetCapturedStderr();
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(loaded + refused, 300);
+    EXPECT_GT(swaps.load(), 0);
+}
+
 // Damaged and hostile save files, each made from a good one.
 TEST_F(SaveGameTest, DamagedAndHostileFiles) {
-    const std::string refusedOpen =
-        "[IO ERROR] Couldn't open save.dat for reading. Ignoring request to load game";
+    auto refusedOpen = [](const std::string& why) {
+        return "[IO ERROR] Couldn't open save.dat for reading (" + why +
+               "). Ignoring request to load game";
+    };
+    const std::string refusedMissing = refusedOpen("it cannot be opened: No such file or directory");
+    const std::string refusedFolder = refusedOpen("it is not a regular file");
+    const std::string refusedDangling = refusedOpen("it is a link to a file that is not there");
     const std::string refusedMagic = "[IO ERROR] File save.dat not recognized.";
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -486,13 +395,19 @@ TEST_F(SaveGameTest, DamagedAndHostileFiles) {
                                                     // the good file's values
     };
     const Case cases[] = {
-        {"no file", [](std::string&) { fs::remove("save.dat"); }, refusedOpen.c_str(), nullptr},
+        {"no file", [](std::string&) { fs::remove("save.dat"); }, refusedMissing.c_str(), nullptr},
         {"a folder",
          [](std::string&) {
              fs::remove("save.dat");
              fs::create_directory("save.dat");
          },
-         refusedOpen.c_str(), nullptr},
+         refusedFolder.c_str(), nullptr},
+        {"a link to nothing",
+         [](std::string&) {
+             fs::remove("save.dat");
+             fs::create_symlink("gone.dat", "save.dat");
+         },
+         refusedDangling.c_str(), nullptr},
         {"empty", [](std::string& f) { f.clear(); }, refusedMagic.c_str(), nullptr},
         {"two letters", [](std::string& f) { f = "SG"; }, refusedMagic.c_str(), nullptr},
         {"other letters", [](std::string& f) { f[2] = 'X'; }, refusedMagic.c_str(), nullptr},
@@ -730,8 +645,8 @@ TEST_F(SaveEnemiesTest, DamagedEnemyRecordsKeepTheEnemiesOnTheMap) {
     EXPECT_TRUE(static_cast<EnemyAberrant&>(Slot(2)).dropkey);
 }
 
-// Level 1 with a hidden door across row 2 (first cell (3, 2), locked) and the cells of a
-// split door in column 5; the inventory, the doors and the pickups of a game in it.
+// Level 1 with a hidden door across row 2 (first cell (3, 2), locked) and a split door in
+// column 5 (first cell (5, 2)); the inventory, the doors and the pickups of a game in it.
 class SaveThingsTest : public SaveGameTest {
 protected:
     const size_t kItems = 172;  // where the item count stands
@@ -741,6 +656,7 @@ protected:
         level1.at(3, 2).lo = 1;
         level1.at(3, 2).l = 7;
         level1.at(3, 2).col = level1.at(3, 1).col = 2;
+        level1.at(5, 2).hi = 5;
         level1.at(5, 2).col = level1.at(5, 1).col = 2;
         level1.Write(dir.file("level1.map"));
     }
@@ -851,19 +767,31 @@ TEST_F(SaveThingsTest, DamagedItemDoorAndPickupRecords) {
             item(ITEM_GOLDKEY, 1, 0);  // a second key: refused, and freed
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::string flags(4, '\0'), locks(2, '\0');
-    file += LE32(6) + Door(0, nan, 3, -2, 0.5f, 0, flags, 1, locks) +
+    const std::string horizontal("\x01\0\0\0", 4);
+    // Only the fourth is a split door of the map; each of the others is skipped.
+    file += LE32(11) + Door(0, nan, 3, -2, 0.5f, 0, flags, 1, locks) +
             Door(1, 2, 3, -1, 0.5f, 0, flags, 1, locks) +
             Door(0, 1e30f, 3, -2, 0.5f, 7, flags, 1000, locks) +  // far off the grid
             Door(0, 5, 3, -2, 0.5f, -1, std::string("\0\0\x05\0", 4), -3, locks) +
             // at the end of the int range, a cell to the east and one to the south
-            Door(0, 3e9f, 3, -2, 0.5f, 0, std::string("\x01\0\0\0", 4), 1, locks) +
-            Door(0, 1, 3, -3e9f, 0.5f, 0, flags, 1, locks);
+            Door(0, 3e9f, 3, -2, 0.5f, 0, horizontal, 1, locks) +
+            Door(0, 1, 3, -3e9f, 0.5f, 0, flags, 1, locks) +
+            Door(0, 5, 3, -2, 0.5f, 0, flags, 1, locks) +       // a second on the door
+            Door(0, 5, 3, -2, 0.5f, 0, horizontal, 1, locks) +  // across the door
+            Door(0, 5, 3, -1, 0.5f, 0, flags, 1, locks) +       // on its second cell
+            Door(0, 3, 3, -2, 0.5f, 0, flags, 1, locks) +       // on the hidden door
+            Door(0, 1, 3, -1, 0.5f, 0, flags, 1, locks);        // on the floor
     file += LE32(5) + LEF(1) + LEF(0) + LEF(1) + LE32(10) + LEF(nan) + LEF(0) + LEF(1) +
             LE32(3) + LEF(1) + LEF(0) + LEF(1) + LE32(17) + LEF(1) + LEF(0) + LEF(1) +
             LE32(0x80000000u) + LEF(2) + LEF(0) + LEF(2) + LE32(4);
     file += LE32(0);
     WriteFile("save.dat", file);
-    ASSERT_TRUE(Load());
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(SaveGameManager::Game_Load(0, map, player));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "[WARNING] save.dat: 9 door records without a split door of their own on the "
+                  "map were skipped\n"),
+              std::string::npos);
 
     ASSERT_EQ(g_tinvent->ls_items.size(), 4u);
     EXPECT_EQ(g_tinvent->ls_items[0]->stack, 1);   // a stack of 0 holds one
@@ -872,13 +800,11 @@ TEST_F(SaveThingsTest, DamagedItemDoorAndPickupRecords) {
     EXPECT_FALSE(g_tinvent->ls_items[2]->canstack);
     EXPECT_EQ(g_tinvent->ls_items[3]->name, "Golden Key");
 
-    ASSERT_EQ(list_doors.size(), 5u);  // four split doors, then the hidden one of the map
-    EXPECT_EQ(list_doors[0]->x, 1e30f);
-    EXPECT_EQ(list_doors[0]->open, 0.9f);
-    EXPECT_EQ(list_doors[1]->open, 0);
-    EXPECT_TRUE(list_doors[1]->isOpen);
-    EXPECT_EQ(list_doors[4]->type, 1);
-    // Their frames touch nothing outside the grid.
+    ASSERT_EQ(list_doors.size(), 2u);  // the split door, then the hidden one of the map
+    EXPECT_EQ(list_doors[0]->x, 5);
+    EXPECT_EQ(list_doors[0]->open, 0);
+    EXPECT_TRUE(list_doors[0]->isOpen);
+    EXPECT_EQ(list_doors[1]->type, 1);
     for (int frame = 0; frame < 3; ++frame)
         for (Door_Split* door : list_doors) door->Update(map, player);
     EXPECT_EQ(map.mapdata[2 * map.width + 5].col, 0);  // the open door holds its cells open
@@ -888,3 +814,28 @@ TEST_F(SaveThingsTest, DamagedItemDoorAndPickupRecords) {
 }
 
 }  // namespace
+// A save that repeats the map's split door twenty thousand times, and puts as many more
+// where the player stands, loads with the map's doors alone: one split door and the
+// hidden one.
+TEST_F(SaveThingsTest, ASaveFullOfDoorRecordsLoadsTheDoorsOfTheMapAlone) {
+    Play();
+    ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
+    const std::string file = ReadFile("save.dat");
+    const size_t doorsAt = kItems + 4 + 9 * 3;
+    ASSERT_EQ(file.substr(doorsAt, 4), LE32(2));
+    const std::string split = file.substr(doorsAt + 4 + 34, 34);
+    const std::string flags(4, '\0'), locks(2, '\0');
+    const std::string here = Door(0, player.x, 3, player.z, 0.5f, 0, flags, 1, locks);
+    std::string records;
+    for (int k = 0; k < 20000; ++k) records += split + here;
+    std::string crafted = file.substr(0, doorsAt) + LE32(40000 + 2) + file.substr(doorsAt + 4, 68) +
+                          records + file.substr(doorsAt + 4 + 68);
+    WriteFile("save.dat", crafted);
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(list_doors.size(), 2u);
+    EXPECT_EQ(list_doors[0]->type, 0);
+    EXPECT_EQ(list_doors[0]->x, 5);
+    EXPECT_EQ(list_doors[0]->open, 0.45f);
+    EXPECT_EQ(list_doors[1]->type, 1);
+    ASSERT_EQ(g_tpickups->ls_p.size(), 2u);  // the records after the doors are read as usual
+}

@@ -127,7 +127,8 @@ TEST(SoundFileTest, DamagedAndHostileSoundsAreRefusedWithTheReason) {
     };
     TempDir dir;
     DecodedSound sound;
-    EXPECT_EQ(DecodeSoundFile(dir.file("missing.wav"), sound), "it cannot be opened");
+    EXPECT_EQ(DecodeSoundFile(dir.file("missing.wav"), sound),
+              "it cannot be opened: No such file or directory");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(dir.file("s.wav"), c.file);

@@ -1,0 +1,220 @@
+// The whole-or-nothing write of the save and the settings: a new file beside the old one,
+// renamed over it, and what it does with what stands under either name.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include "talmoor/FilePtr.h"
+#include "test_util.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReplaceFileTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScopedChdir cd{dir.path()};
+    const std::vector<unsigned char> bytes = std::vector<unsigned char>(188, 0x5a);
+    std::string why;
+
+    std::vector<std::string> Entries() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// What stands at a name, without following a link.
+std::string Look(const std::string& name) {
+    const fs::file_status st = fs::symlink_status(name);
+    switch (st.type()) {
+        case fs::file_type::regular: return "file " + ReadFile(name);
+        case fs::file_type::directory: return "folder " + ReadFile(name + "/inside");
+        case fs::file_type::symlink: return "link " + fs::read_symlink(name).string();
+        case fs::file_type::fifo: return "pipe";
+        case fs::file_type::not_found: return "nothing";
+        default: return "other";
+    }
+}
+
+// The names a test hands the writer, in turn; the last one again once they run out.
+FreshNames NamesInTurn(std::vector<std::string> names) {
+    auto next = std::make_shared<std::size_t>(0);
+    return [names, next] { return names[std::min(names.size() - 1, (*next)++)]; };
+}
+
+}  // namespace
+
+TEST_F(ReplaceFileTest, ReplacesTheFileWholeAndLeavesNothingElse) {
+    for (ReplaceWhat what : {ReplaceWhat::Anything, ReplaceWhat::PlainFile}) {
+        WriteFile("save.dat", "old save");
+        EXPECT_EQ(ReplaceFile("save.dat", bytes, what, why), WriteResult::Written);
+        EXPECT_EQ(ReadFile("save.dat"), std::string(188, 'Z'));
+        EXPECT_EQ(Entries(), std::vector<std::string>{"save.dat"});
+        fs::remove("save.dat");
+        EXPECT_EQ(ReplaceFile("save.dat", bytes, what, why), WriteResult::Written);
+        EXPECT_EQ(ReadFile("save.dat"), std::string(188, 'Z'));
+    }
+}
+
+TEST_F(ReplaceFileTest, AFullDiskLeavesTheOldFileByteForByte) {
+    WriteFile("save.dat", "old save");
+    WriteResult result;
+    {
+        ScopedFileSizeLimit full(64);
+        result = ReplaceFile("save.dat", bytes, ReplaceWhat::Anything, why);
+    }
+    EXPECT_EQ(result, WriteResult::CannotWrite);
+    EXPECT_EQ(why, std::strerror(EFBIG));
+    EXPECT_EQ(ReadFile("save.dat"), "old save");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"save.dat"});
+}
+
+TEST_F(ReplaceFileTest, AFolderInThePlaceOfTheFileStays) {
+    fs::create_directory("save.dat");
+    WriteFile("save.dat/inside", "kept");
+    EXPECT_EQ(ReplaceFile("save.dat", bytes, ReplaceWhat::Anything, why),
+              WriteResult::CannotWrite);
+    EXPECT_EQ(ReadFile("save.dat/inside"), "kept");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"save.dat"});
+}
+
+TEST_F(ReplaceFileTest, AFolderThatTakesNoNewFileIsRefusedAtOpening) {
+    // The super-user writes into any folder whose mode forbids it, but not into /proc.
+    std::string folder = "/proc";
+    if (geteuid() != 0) {
+        folder = dir.file("locked");
+        fs::create_directory(folder);
+        WriteFile(folder + "/save.dat", "old save");
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    EXPECT_EQ(ReplaceFile(folder + "/save.dat", bytes, ReplaceWhat::Anything, why),
+              WriteResult::CannotOpen);
+    EXPECT_FALSE(why.empty());
+    if (folder != "/proc") {
+        EXPECT_EQ(ReadFile(folder + "/save.dat"), "old save");
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+}
+
+// Whatever stands under the name the new file would take, left by an older game or
+// planted, neither stops the write nor is touched: the writer passes over to another name.
+// A file, a folder, a link to a file elsewhere (or to none yet, which would be made
+// there), a pipe with or without a reader.
+TEST_F(ReplaceFileTest, WhatStandsUnderTheNewFilesNameIsPassedOverAndLeftAlone) {
+    TempDir elsewhere;
+    const std::string outside = elsewhere.file("outside.dat");
+    WriteFile(outside, "outside");
+    const std::string taken = "save.dat.TAKEN1";
+    int reader = -1;
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a stale file", [&] { WriteFile(taken, "half a save"); }},
+        {"a folder",
+         [&] {
+             fs::create_directory(taken);
+             WriteFile(taken + "/inside", "kept");
+         }},
+        {"a link to a file elsewhere", [&] { fs::create_symlink(outside, taken); }},
+        {"a link to a file not there yet",
+         [&] { fs::create_symlink(elsewhere.file("new.dat"), taken); }},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(taken.c_str(), 0600), 0); }},
+        {"a pipe with a reader",
+         [&] {
+             ASSERT_EQ(mkfifo(taken.c_str(), 0600), 0);
+             reader = open(taken.c_str(), O_RDONLY | O_NONBLOCK);
+             ASSERT_GE(reader, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("save.dat", "old save");
+        c.plant();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string planted = Look(taken);
+        {
+            ScopedDeadline deadline(5, c.what);
+            EXPECT_EQ(ReplaceFile("save.dat", bytes, ReplaceWhat::Anything, why,
+                                  NamesInTurn({"TAKEN1", "fresh2"})),
+                      WriteResult::Written);
+        }
+        EXPECT_EQ(ReadFile("save.dat"), std::string(188, 'Z'));
+        EXPECT_EQ(Look(taken), planted);
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"save.dat", taken}));
+        if (reader >= 0) {
+            char byte;
+            EXPECT_LE(read(reader, &byte, 1), 0);
+            close(reader);
+            reader = -1;
+        }
+        fs::remove_all(taken);
+    }
+    EXPECT_EQ(ReadFile(outside), "outside");
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1);
+}
+
+// A writer that finds every name it tries taken gives up and says so.
+TEST_F(ReplaceFileTest, EveryNameTakenRefusesTheWriteAtOpening) {
+    WriteFile("save.dat", "old save");
+    WriteFile("save.dat.TAKEN1", "someone's");
+    EXPECT_EQ(ReplaceFile("save.dat", bytes, ReplaceWhat::Anything, why, NamesInTurn({"TAKEN1"})),
+              WriteResult::CannotOpen);
+    EXPECT_EQ(why, std::strerror(EEXIST));
+    EXPECT_EQ(ReadFile("save.dat"), "old save");
+    EXPECT_EQ(ReadFile("save.dat.TAKEN1"), "someone's");
+}
+
+// Over a plain file only (the settings): a link, a second name, a pipe or a folder at the
+// name stays as it was, the file it leads to too, and the write is refused with the reason.
+TEST_F(ReplaceFileTest, APlainFileWriteLeavesAnythingElseAtTheName) {
+    TempDir elsewhere;
+    const std::string outside = elsewhere.file("outside.dat");
+    WriteFile(outside, "outside");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a link", [&] { fs::create_symlink(outside, "config.dat"); }, "it is a symbolic link"},
+        {"a link to nothing", [&] { fs::create_symlink(elsewhere.file("new.dat"), "config.dat"); },
+         "it is a symbolic link"},
+        {"a second name", [&] { fs::create_hard_link(outside, "config.dat"); },
+         "it is a hard link"},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo("config.dat", 0600), 0); }, "it is not a regular file"},
+        {"a folder",
+         [&] {
+             fs::create_directory("config.dat");
+             WriteFile("config.dat/inside", "kept");
+         },
+         "it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string planted = Look("config.dat");
+        {
+            ScopedDeadline deadline(5, c.what);
+            EXPECT_EQ(ReplaceFile("config.dat", bytes, ReplaceWhat::PlainFile, why),
+                      WriteResult::CannotOpen);
+        }
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(Look("config.dat"), planted);
+        EXPECT_EQ(Entries(), std::vector<std::string>{"config.dat"});
+        fs::remove_all("config.dat");
+    }
+    EXPECT_EQ(ReadFile(outside), "outside");
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1);
+}
