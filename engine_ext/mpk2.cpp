@@ -165,12 +165,11 @@ void MPK2::Write(const std::string& name, const std::string& folder) {
         std::printf("%s not found in PAK!\n", name.c_str());
         return;
     }
-    const std::string path = folder + "/" + name;
+    // Whole or not at all: a full disk leaves no text cut short.
+    const unsigned char* bytes = GetDataPtr(name);
     std::string why;
-    FilePtr out = OpenFileForWriting(path, WriteMode::Replace, why);
-    if (!out) {
+    if (ReplaceFile(folder + "/" + name,
+                    std::vector<unsigned char>(bytes, bytes + GetLength(name)),
+                    ReplaceWhat::PlainFile, why) != WriteResult::Written)
         std::printf("Couldn't write %s! Reason: %s\n", name.c_str(), why.c_str());
-        return;
-    }
-    std::fwrite(GetDataPtr(name), 1, GetLength(name), out.get());
 }

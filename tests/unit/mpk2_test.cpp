@@ -4,6 +4,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "test_util.h"
@@ -236,6 +239,36 @@ TEST(MPK2Test, WriteExtractsEntriesIntoAFolder) {
     pack.Write("Design.txt", "sub");
     EXPECT_EQ(ReadFile("sub/Design.txt"), "design");
     EXPECT_EQ(ReadFile("Design.txt"), "design");
+}
+
+// A full disk leaves no bonus text cut short: an old copy stays as it was, a new one is
+// not made, and each says why.
+TEST(MPK2Test, AFullDiskLeavesNoTextCutShort) {
+    TempDir dir;
+    ScopedChdir cd(dir.path());
+    const std::string text(4096, 't');
+    ASSERT_EQ(WritePack("p.mpk", {{"Design.txt", text}, {"Developers Notes.txt", text}}), "");
+    MPK2 pack;
+    testing::internal::CaptureStdout();
+    pack.LoadMPK("p.mpk");
+    testing::internal::GetCapturedStdout();
+    WriteFile("Design.txt", "an older copy");
+    std::string said;
+    {
+        ScopedFileSizeLimit full(1024);  // room for the capture of what is said
+        testing::internal::CaptureStdout();
+        pack.Write("Design.txt");
+        pack.Write("Developers Notes.txt");
+        said = testing::internal::GetCapturedStdout();
+    }
+    const std::string why = std::strerror(EFBIG);
+    EXPECT_EQ(said, "Couldn't write Design.txt! Reason: " + why +
+                        "\nCouldn't write Developers Notes.txt! Reason: " + why + "\n");
+    EXPECT_EQ(ReadFile("Design.txt"), "an older copy");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Design.txt", "p.mpk"}));
 }
 
 // A pack of millions of empty entries once took 1.5 GB of memory for 200 MB of file (each
