@@ -39,7 +39,7 @@ key_to Return "$WORK/title.png" "QUIT did not return to the title menu"
 # LOAD GAME without a save file: reported, and play goes on.
 key_to_row Down 100 84
 key_leaves Return "$WORK/title.png"
-wait_until 10 grep -q "Couldn't open save.dat for reading. Ignoring request to load game" \
+wait_until 10 grep -qF "Couldn't open save.dat for reading (it cannot be opened: No such file or directory). Ignoring request to load game" \
   "$GAME_DIR/Exception.log" || fail "no report of the missing save file"
 
 # The pause menu opens on RESUME; SAVE GAME is two rows down.
