@@ -110,7 +110,8 @@ class Enemy {
     void ChoosePose(Sprite* attackPose);
     enum class Growls { Caster, Chaser };
     void Growl(Growls kind);
-    // A bolt from over the enemy's centre, 1.5 above its feet, toward the player's feet.
+    // A bolt from over the enemy's centre, 1.5 above its feet, along the line from its feet
+    // to the player's.
     void Shoot(const tPlayer& p, const char* ident, int damage, int cooldownValue,
                Sprite* attackPose);
     // Shows the last frame of the death strip while the enemy was loaded dead.

@@ -11,7 +11,8 @@ namespace {
 //
 // A key or button counts as down in a frame when it is held as the frame first asks, or
 // when it was pressed since the frame before: on a busy machine a tap can begin and end
-// between two frames, and the held state alone would lose it.
+// between two frames, and the held state alone would lose it. The focus, the keys and the
+// buttons are each read from the display once a frame, however often the frame asks.
 class WindowInput : public InputSource {
 public:
     bool KeyDown(sf::Keyboard::Key k) override {
@@ -43,7 +44,7 @@ public:
 
 private:
     static sf::RenderWindow& Window() { return Engine::GetEngine().GetRenderContext(); }
-    static bool Focused() { return Window().hasFocus(); }
+    static bool Focused() { return Engine::GetEngine().HasFocus(); }
 
     sf::Vector2i placed_{320, 240};  // where the pointer was placed last
     bool away_ = false;              // the focus was away when last asked

@@ -52,9 +52,10 @@ private:
     InputSource* previous_;
 };
 
-// Whether key `k` is held now.
+// Whether key `k` is down in this frame: for the engine window, held when the frame first
+// asked or pressed since the frame before, and only while the window has the focus.
 bool KeyDown(sf::Keyboard::Key k);
-// Whether mouse button `b` is held now.
+// The same for mouse button `b`.
 bool ButtonDown(sf::Mouse::Button b);
 sf::Vector2i MousePosition();
 // Moves the cursor; mouse look measures the next frame's movement from here.

@@ -277,9 +277,9 @@ void WriteDoorRecords(SaveWriter& w) {
 }
 
 // Split doors as they were saved, each on the first cell of a split door of its own kind
-// on the map, one door to a cell: a save made in play holds no other, and every door
-// asks for the keyboard and is drawn in every frame. One whose numbers are not finite is
-// dropped too.
+// on the map, one door to a cell: a save made in play holds no other, and every door is
+// drawn, and asks for the keyboard when within reach, in every frame. One whose numbers
+// are not finite is dropped too.
 void ReadDoorRecords(SaveReader& r, MXLMap& map) {
     std::set<const _TSTile*> taken;
     int dropped = 0;
@@ -308,8 +308,8 @@ void ReadDoorRecords(SaveReader& r, MXLMap& map) {
         list_doors.push_back(door);
     });
     if (dropped > 0)
-        std::printf("[WARNING] save.dat: %d door records without a split door of their own on "
-                    "the map were skipped\n",
+        std::printf("[WARNING] save.dat: %d door records that match no split door of the map "
+                    "were skipped\n",
                     dropped);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "textutil/Brin.h"
@@ -13,6 +14,8 @@
 namespace {
 
 const char* const kNotRegular = "it is not a regular file";
+const char* const kSymbolicLink = "it is a symbolic link";
+const char* const kHardLink = "it is a hard link";
 
 // Why `name` in the folder `dirfd` did not open for reading or writing with the error
 // `error`, which `flags` met.
@@ -20,7 +23,7 @@ std::string WhyNotOpened(int dirfd, const std::string& name, int flags, int erro
     // A pipe that nobody reads refuses a writer that will not wait; a folder refuses any
     // writer; a link refuses O_NOFOLLOW.
     if (error == ENXIO || error == EISDIR) return kNotRegular;
-    if (error == ELOOP && (flags & O_NOFOLLOW)) return "it is a symbolic link";
+    if (error == ELOOP && (flags & O_NOFOLLOW)) return kSymbolicLink;
     struct stat st;
     if (error == ENOENT && fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISLNK(st.st_mode))
@@ -76,11 +79,6 @@ std::string WhyNoFolder(int dirfd, const std::string& name, int error) {
 }
 
 }  // namespace
-
-FilePtr OpenRegularFile(const std::string& path, const char* mode) {
-    std::string ignored;
-    return OpenRegularFile(path, mode, ignored);
-}
 
 FilePtr OpenRegularFile(const std::string& path, const char* mode, std::string& why) {
     struct stat st;
@@ -169,7 +167,7 @@ FilePtr OpenFileForWriting(const Folder& folder, const std::string& name, WriteM
     if (fd < 0) return nullptr;
     // Emptied only now: O_TRUNC would have emptied a file that has another name too.
     if (st.st_nlink != 1) {
-        why = "it is a hard link";
+        why = kHardLink;
         close(fd);
         return nullptr;
     }
@@ -219,21 +217,25 @@ FilePtr CreateFreshFile(const Folder& folder, const std::string& stem, std::stri
 namespace {
 
 // Whether `what` lets ReplaceFile put a new file in place of `name` in `folder`; says why
-// not in `why`.
+// not in `why`. A plain file that is replaced hands its permissions on in `mode`.
 bool MayReplace(const Folder& folder, const std::string& name, ReplaceWhat what,
-                std::string& why) {
+                std::optional<mode_t>& mode, std::string& why) {
     if (what == ReplaceWhat::Anything) return true;
     struct stat st;
     if (fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return true;
         why = std::strerror(errno);
     } else if (S_ISLNK(st.st_mode)) {
-        why = "it is a symbolic link";
+        why = kSymbolicLink;
     } else if (!S_ISREG(st.st_mode)) {
         why = kNotRegular;
     } else if (st.st_nlink != 1) {
-        why = "it is a hard link";
+        why = kHardLink;
+    } else if (faccessat(folder.fd(), name.c_str(), W_OK, AT_EACCESS) != 0) {
+        // A file the player made read-only keeps what it holds, as a write into it would.
+        why = std::strerror(errno);
     } else {
+        mode = st.st_mode & 07777;
         return true;
     }
     return false;
@@ -244,8 +246,9 @@ bool MayReplace(const Folder& folder, const std::string& name, ReplaceWhat what,
 WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes,
                         ReplaceWhat what, std::string& why, const FreshNames& names) {
     std::string name, temp;
+    std::optional<mode_t> mode;
     const Folder folder = OpenFolderOf(path, name, why);
-    if (!folder || !MayReplace(folder, name, what, why)) return WriteResult::CannotOpen;
+    if (!folder || !MayReplace(folder, name, what, mode, why)) return WriteResult::CannotOpen;
     // Under a new name each time, so that nothing standing under a name of ours, put there
     // or left behind, can stop a write or be written through.
     FilePtr out = CreateFreshFile(folder, name + ".", temp, why, names);
@@ -253,7 +256,8 @@ WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char
     // A full disk shows in the write, the flush or the sync; the old file is untouched
     // until the rename.
     const int fd = fileno(out.get());
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size() &&
+    bool ok = (!mode || fchmod(fd, *mode) == 0) &&
+              std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size() &&
               std::fflush(out.get()) == 0 && fsync(fd) == 0;
     if (!ok) why = std::strerror(errno);
     if (std::fclose(out.release()) != 0 && ok) {

@@ -16,11 +16,9 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 // file belongs would make a reader or a library under it spin, block or read for ever, and a
 // writer block for ever.
 
-// Opens `path` for reading ("r" or "rb") when it is a regular file; null otherwise, also
-// when it cannot be opened. Never blocks on a pipe.
-FilePtr OpenRegularFile(const std::string& path, const char* mode = "rb");
-// The same, saying in `why` why the file was not opened: no name, a link to nothing, not
-// a regular file, or the system's reason ("it cannot be opened: Permission denied").
+// Opens `path` for reading ("r" or "rb") when it is a regular file; null otherwise, saying
+// in `why` why not: no name, a link to nothing, not a regular file, or the system's reason
+// ("it cannot be opened: Permission denied"). Never blocks on a pipe.
 FilePtr OpenRegularFile(const std::string& path, const char* mode, std::string& why);
 
 // Reads the whole regular file `path` into `bytes` when it holds at most `maxBytes`.
@@ -102,8 +100,9 @@ enum class ReplaceWhat {
     // Whatever stands under the name, but a folder: a link or a second name is replaced
     // itself, and the file it leads to stays as it was.
     Anything,
-    // Only a regular file with one name, or nothing: a link, a hard link, a pipe, a device
-    // or a folder is left as it is and the write refused, as OpenFileForWriting does.
+    // Only a regular file with one name that may be written, or nothing: a link, a hard
+    // link, a pipe, a device, a folder or a read-only file is left as it is and the write
+    // refused, as OpenFileForWriting does. The new file takes the old one's permissions.
     PlainFile,
 };
 

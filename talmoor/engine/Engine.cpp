@@ -169,6 +169,7 @@ void Engine::Update() {
     buttonsPressed.reset();
     keysAsked.reset();
     buttonsAsked.reset();
+    focusAsked.reset();
     sf::Event ev;
     while (window->pollEvent(ev)) {
         if (ev.type == sf::Event::Closed && window->isOpen()) window->close();
@@ -192,6 +193,10 @@ bool Engine::KeyHeld(sf::Keyboard::Key k) {
 bool Engine::ButtonHeld(sf::Mouse::Button b) {
     return HeldThisFrame(buttonsAsked, buttonsHeld, b,
                          [b] { return sf::Mouse::isButtonPressed(b); });
+}
+
+bool Engine::HasFocus() {
+    return HeldThisFrame(focusAsked, focusHeld, 0, [this] { return window->hasFocus(); });
 }
 
 void Engine::Render() {

@@ -67,6 +67,8 @@ public:
     // frame however many ask (every door within reach asks for Space).
     bool KeyHeld(sf::Keyboard::Key k);
     bool ButtonHeld(sf::Mouse::Button b);
+    // Whether the window has the keyboard focus, read the same way, once a frame.
+    bool HasFocus();
     void go2D();
     void go2DX();
     void go3D();
@@ -100,6 +102,7 @@ private:
     // The held state read in this frame, and which keys and buttons it was read for.
     std::bitset<sf::Keyboard::KeyCount> keysAsked, keysHeld;
     std::bitset<sf::Mouse::ButtonCount> buttonsAsked, buttonsHeld;
+    std::bitset<1> focusAsked, focusHeld;
 
     void Open(int32_t width, int32_t height, bool fullscreen, const std::string& title);
     void Projection(double right, double bottom, bool perspective);

@@ -56,9 +56,10 @@ TEST_F(HostileFilesTest, OnlyRegularFilesAreOpenedOrRead) {
     WriteFile("file", "12345");
     fs::create_symlink("file", "link");
     std::vector<unsigned char> bytes;
+    std::string why;
     for (const char* name : {"file", "link"}) {
         SCOPED_TRACE(name);
-        EXPECT_NE(OpenRegularFile(name), nullptr);
+        EXPECT_NE(OpenRegularFile(name, "rb", why), nullptr);
         EXPECT_EQ(ReadRegularFile(name, 5, bytes), "");
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "12345");
     }
@@ -66,7 +67,8 @@ TEST_F(HostileFilesTest, OnlyRegularFilesAreOpenedOrRead) {
     EXPECT_TRUE(bytes.empty());
     for (const std::string& name : unusable) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(OpenRegularFile(name), nullptr);
+        EXPECT_EQ(OpenRegularFile(name, "rb", why), nullptr);
+        EXPECT_EQ(why, "it is not a regular file");
         EXPECT_EQ(ReadRegularFile(name, 100, bytes), "it is not a regular file");
     }
 }

@@ -4,7 +4,6 @@
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -265,10 +264,7 @@ TEST(MPK2Test, AFullDiskLeavesNoTextCutShort) {
     EXPECT_EQ(said, "Couldn't write Design.txt! Reason: " + why +
                         "\nCouldn't write Developers Notes.txt! Reason: " + why + "\n");
     EXPECT_EQ(ReadFile("Design.txt"), "an older copy");
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Design.txt", "p.mpk"}));
+    EXPECT_EQ(SortedEntries("."), (std::vector<std::string>{"Design.txt", "p.mpk"}));
 }
 
 // A pack of millions of empty entries once took 1.5 GB of memory for 200 MB of file (each

@@ -24,12 +24,7 @@ protected:
     const std::vector<unsigned char> bytes = std::vector<unsigned char>(188, 0x5a);
     std::string why;
 
-    std::vector<std::string> Entries() {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Entries() { return SortedEntries("."); }
 };
 
 // What stands at a name, without following a link.
@@ -217,4 +212,27 @@ TEST_F(ReplaceFileTest, APlainFileWriteLeavesAnythingElseAtTheName) {
     }
     EXPECT_EQ(ReadFile(outside), "outside");
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1);
+}
+
+// The settings keep the permissions the player gave their file; one made read-only is
+// left as it is and the write refused, as a write into it would be (the super-user writes
+// into any file, and so replaces this one too).
+TEST_F(ReplaceFileTest, APlainFileKeepsItsPermissionsAndReadOnlyStaysAsItIs) {
+    WriteFile("config.dat", "old settings");
+    fs::permissions("config.dat", fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::group_read);
+    EXPECT_EQ(ReplaceFile("config.dat", bytes, ReplaceWhat::PlainFile, why), WriteResult::Written);
+    EXPECT_EQ(fs::status("config.dat").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    WriteFile("config.dat", "old settings");
+    fs::permissions("config.dat", fs::perms::owner_read | fs::perms::group_read);
+    const WriteResult result = ReplaceFile("config.dat", bytes, ReplaceWhat::PlainFile, why);
+    if (geteuid() != 0) {
+        EXPECT_EQ(result, WriteResult::CannotOpen);
+        EXPECT_EQ(why, std::strerror(EACCES));
+        EXPECT_EQ(ReadFile("config.dat"), "old settings");
+    }
+    EXPECT_EQ(fs::status("config.dat").permissions(), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"config.dat"});
 }

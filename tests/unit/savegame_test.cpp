@@ -334,10 +334,8 @@ TEST_F(SaveGameTest, ASaveReplacesALinkAtSaveDatAndTouchesNothingElse) {
         EXPECT_EQ(fs::hard_link_count("save.dat"), 1u);
         EXPECT_EQ(ReadFile("save.dat").substr(0, 3), "SGM");
         EXPECT_EQ(fs::file_size("save.dat"), 188u);
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"level0.map", "level1.map", "save.dat"}));
+        EXPECT_EQ(SortedEntries("."),
+                  (std::vector<std::string>{"level0.map", "level1.map", "save.dat"}));
     }
     EXPECT_EQ(ReadFile(outside), "outside");
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1);
@@ -789,8 +787,8 @@ TEST_F(SaveThingsTest, DamagedItemDoorAndPickupRecords) {
     testing::internal::CaptureStdout();
     ASSERT_TRUE(SaveGameManager::Game_Load(0, map, player));
     EXPECT_NE(testing::internal::GetCapturedStdout().find(
-                  "[WARNING] save.dat: 9 door records without a split door of their own on the "
-                  "map were skipped\n"),
+                  "[WARNING] save.dat: 9 door records that match no split door of the map "
+                  "were skipped\n"),
               std::string::npos);
 
     ASSERT_EQ(g_tinvent->ls_items.size(), 4u);
@@ -813,7 +811,6 @@ TEST_F(SaveThingsTest, DamagedItemDoorAndPickupRecords) {
     EXPECT_EQ(g_tpickups->ls_p[0]->type, 4);
 }
 
-}  // namespace
 // A save that repeats the map's split door twenty thousand times, and puts as many more
 // where the player stands, loads with the map's doors alone: one split door and the
 // hidden one.
@@ -839,3 +836,5 @@ TEST_F(SaveThingsTest, ASaveFullOfDoorRecordsLoadsTheDoorsOfTheMapAlone) {
     EXPECT_EQ(list_doors[1]->type, 1);
     ASSERT_EQ(g_tpickups->ls_p.size(), 2u);  // the records after the doors are read as usual
 }
+
+}  // namespace
