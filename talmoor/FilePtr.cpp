@@ -257,7 +257,8 @@ WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char
     // until the rename.
     const int fd = fileno(out.get());
     bool ok = (!mode || fchmod(fd, *mode) == 0) &&
-              std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size() &&
+              (bytes.empty() ||
+               std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size()) &&
               std::fflush(out.get()) == 0 && fsync(fd) == 0;
     if (!ok) why = std::strerror(errno);
     if (std::fclose(out.release()) != 0 && ok) {
