@@ -119,8 +119,13 @@ void InGameView(ShellState& s) {
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
 
-    // A level exit loads the next level in here; the rest of the frame already runs on it.
+    // The old level's things go as soon as another level is loaded (here by a level exit or
+    // a restart after death, before this frame by a new game): run on the new cells they
+    // would open holes where their doors stood and strike or be taken from afar. The builder
+    // makes the new level's at the end of the frame.
+    if (BuildPending(s)) ClearLevelThings();
     player.Update(map);
+    if (BuildPending(s)) ClearLevelThings();
     UpdateEnemies(player, map);
     // The doors move before the cells are drawn: where closed, they hide what lies behind.
     // By index: the list is read anew at every step.

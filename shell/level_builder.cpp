@@ -26,14 +26,6 @@ void EmptyInventory() {
     if (g_tinvent) g_tinvent->Clear();
 }
 
-void ReplacePickups() {
-    delete g_tpickups;
-    g_tpickups = new tPickups;
-}
-
-// Every enemy in the enemy list is deleted, its slot emptied, the count set to 0.
-void DeleteEnemies() { clearEnemyList(); }
-
 // Object codes 2 grunt, 1 gargoyle, 10 garmage, 17 aberrant (key drop when lo is 1),
 // 18 final boss, 19 hoodie grunt, 20 ninja grunt, at (ix, e - 32, iy).
 void SpawnEnemy(const _TSTile& cell, int ix, int iy) { addEnemy(NewEnemyForCell(cell, ix, iy)); }
@@ -92,11 +84,24 @@ void LevelBuilder(ShellState& s) {
     AdvanceBuild(s);
 }
 
+bool BuildPending(const ShellState& s) {
+    // A level loaded (or a restart asked for) while the last build still fades in is built
+    // too: only the fade of the build already made is not a pending one.
+    return !s.map->isLoaded && (s.fade_phase != 2 || s.map->buildRequest != s.built_request);
+}
+
+void ClearLevelThings() {
+    delete g_tprojectiles;
+    g_tprojectiles = new tProjectiles;
+    delete g_tpickups;
+    g_tpickups = new tPickups;
+    DeleteDoors();
+    clearEnemyList();
+}
+
 void AdvanceBuild(ShellState& s) {
     MXLMap& map = *s.map;
-    // A level loaded (or a restart asked for) while the last build still fades in would
-    // otherwise never be built.
-    if (s.fade_phase == 2 && map.buildRequest != s.built_request) s.fade_phase = 0;
+    if (s.fade_phase == 2 && BuildPending(s)) s.fade_phase = 0;
     if (s.fade_phase == 0) {
         s.balpha = 1.0f;
         s.fade_phase = 1;
@@ -123,11 +128,7 @@ void BuildLevel(ShellState& s) {
         player.reInit();
         EmptyInventory();
     }
-    delete g_tprojectiles;
-    g_tprojectiles = new tProjectiles;
-    ReplacePickups();
-    DeleteDoors();
-    DeleteEnemies();
+    ClearLevelThings();
 
     for (int iy = 0; iy < map.height; ++iy)
         for (int ix = 0; ix < map.width; ++ix)

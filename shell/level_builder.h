@@ -17,6 +17,14 @@ void LevelBuilder(ShellState& s);
 // sets isLoaded. A new request (a load, a restart) during the fade is built at once.
 void AdvanceBuild(ShellState& s);
 
+// From a load of the map (a level exit, a new game, the credits) or a restart after death
+// until the builder has made the level's actors: the things in the containers are still
+// the old level's.
+bool BuildPending(const ShellState& s);
+
+// Deletes the doors, enemies, projectiles and pickups of the level: new, empty lists.
+void ClearLevelThings();
+
 // Empties the actor containers and makes the level's actors from the map's cells.
 void BuildLevel(ShellState& s);
 

@@ -17,6 +17,7 @@
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "game/render.h"
+#include "shell/level_builder.h"
 #include "shell/shell.h"
 #include "talmoor/Exception.h"
 #include "talmoor/FilePtr.h"
@@ -378,10 +379,9 @@ void ReadEnemyRecords(SaveReader& r, const MXLMap& map) {
     }
 }
 
-void DeleteEnemies() {
+void ReportEnemiesDeleted() {
     for (int i = 0; i < g_ecount; ++i)
         if (g_elist[i]) std::printf("Calling delete on enemy %d\n", i);
-    clearEnemyList();
 }
 
 // Reports the failure (standard error and "Exception.log") and carries on.
@@ -424,17 +424,13 @@ bool SaveGameManager::Game_Load(int /*saveslot: there is one file*/, MXLMap& map
     map.isLoaded = true;  // built here, not by the level builder
 
     // An empty bag (the same object: text queued with its count font may still be drawn),
-    // and new projectile and pickup lists.
+    // and none of the things of the level played before.
     if (g_tinvent)
         g_tinvent->Clear();
     else
         g_tinvent = new tInventory;
-    delete g_tprojectiles;
-    g_tprojectiles = new tProjectiles;
-    delete g_tpickups;
-    g_tpickups = new tPickups;
-    DeleteDoors();
-    DeleteEnemies();
+    ReportEnemiesDeleted();
+    ClearLevelThings();
 
     ReadPlayerBlock(r, player);
     ReadItemRecords(r);
