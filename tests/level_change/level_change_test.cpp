@@ -22,6 +22,7 @@
 #include "game/projectiles.h"
 #include "game/render.h"
 #include "shell/level_builder.h"
+#include "shell/savegame_manager.h"
 #include "shell/shell.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
@@ -152,56 +153,54 @@ TEST_F(LevelChangeTest, EveryExitLeavesTheNextLevelAsItsMapFileHasIt) {
 struct Change {
     const char* name;
     bool beforeTheFrame;  // the level changes before the frame that would run the old things
-    // Leads up to the frame; returns the player's cell in it.
-    std::function<Cell(LevelChangeTest&, ShellState&, ScriptedInput&)> lead;
+    std::function<Cell(LevelChangeTest&)> where;  // the player's cell in that frame
+    std::function<void(LevelChangeTest&)> lead;   // up to that frame
 };
 
 TEST_F(LevelChangeTest, NothingOfTheOldLevelActsOnceAnotherIsLoaded) {
-    const auto titleChoice = [](ShellState& s, ScriptedInput& input, int row) {
-        stateMainMenu = true;
-        s.menuSelect = row;
-        s.kbEnter = false;
-        input.keys = {sf::Keyboard::Return};
-        RunFrame(s);  // the title menu takes the choice
-        input.keys.clear();
+    // A save at the start of the second level.
+    PlayLevel(1);
+    if (HasFatalFailure()) return;
+    const Cell saved = player.StandingCell();
+    ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
+
+    const auto choose = [](LevelChangeTest& t, bool title, int row) {
+        (title ? stateMainMenu : stateGameMenu) = true;
+        t.s.menuSelect = row;
+        t.s.kbEnter = false;
+        t.input.keys = {sf::Keyboard::Return};
+        RunFrame(t.s);  // the menu takes the choice
+        t.input.keys.clear();
     };
+    const auto here = [](LevelChangeTest& t) { return t.player.StandingCell(); };
+    const auto atSave = [saved](LevelChangeTest&) { return saved; };
     const Change changes[] = {
-        {"a level exit", false,
-         [](LevelChangeTest& t, ShellState&, ScriptedInput&) {
-             const Cell exit = t.CellsOfKind(10).front();
-             t.StandOn(exit);
-             return exit;
+        {"a level exit", false, [](LevelChangeTest& t) { return t.CellsOfKind(10).front(); },
+         [](LevelChangeTest& t) { t.StandOn(t.CellsOfKind(10).front()); }},
+        {"a restart after death", false, here,
+         [](LevelChangeTest& t) {
+             t.player.hp = 0;
+             t.input.keys = {sf::Keyboard::Space};
          }},
-        {"a restart after death", false,
-         [](LevelChangeTest&, ShellState& s, ScriptedInput& input) {
-             s.player->hp = 0;
-             input.keys = {sf::Keyboard::Space};
-             return s.player->StandingCell();
-         }},
-        {"a new game", true,
-         [&](LevelChangeTest&, ShellState& s, ScriptedInput& input) {
-             titleChoice(s, input, 0);
-             return s.player->StandingCell();
-         }},
-        {"a failed load after the credits", true,
-         [&](LevelChangeTest&, ShellState& s, ScriptedInput& input) {
-             s.player->hasWon = true;
-             RunFrame(s);  // a frame of the credits
-             s.player->hasWon = false;
-             std::remove("save.dat");
-             titleChoice(s, input, 1);
-             return s.player->StandingCell();
+        {"a new game", true, here, [&](LevelChangeTest& t) { choose(t, true, 0); }},
+        {"a load from the title", true, atSave, [&](LevelChangeTest& t) { choose(t, true, 1); }},
+        {"a load from the pause menu", true, atSave,
+         [&](LevelChangeTest& t) { choose(t, false, 1); }},
+        {"a failed load after the credits", true, here,
+         [&](LevelChangeTest& t) {
+             t.player.hasWon = true;
+             RunFrame(t.s);  // a frame of the credits
+             t.player.hasWon = false;
+             std::rename("save.dat", "kept.dat");
+             choose(t, true, 1);
+             std::rename("kept.dat", "save.dat");
          }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
         PlayLevel(0);
         if (HasFatalFailure()) return;
-        // Where the player will stand: the exit, or level 0's start for a new game.
-        const Cell start = player.StandingCell();
-        Cell at = start;
-        if (change.name == std::string("a level exit")) at = CellsOfKind(10).front();
-
+        const Cell at = change.where(*this);
         const PlanPoint corner = CellCorner(at);
         const MXVector rowSpace = WorldToRowSpace(MXVector(corner.x, player.y, corner.z));
         auto* grunt = new CountedEnemy(rowSpace.x, rowSpace.y, rowSpace.z);
@@ -218,10 +217,13 @@ TEST_F(LevelChangeTest, NothingOfTheOldLevelActsOnceAnotherIsLoaded) {
                                                  nullptr));
             g_tpickups->Add(MakePickup(onPlayer, 11));
         }
-        const size_t items = g_tinvent->ls_items.size();
 
-        EXPECT_EQ(change.lead(*this, s, input).col, at.col);
+        change.lead(*this);
+        const Cell standing = player.StandingCell();
+        EXPECT_EQ(standing.col, at.col);
+        EXPECT_EQ(standing.row, at.row);
         const int hp = player.hp;
+        const size_t items = g_tinvent->ls_items.size();
         g_enemyUpdates = g_doorUpdates = 0;
         RunFrame(s);  // the frame in which the old things would act
         input.keys.clear();
@@ -230,11 +232,9 @@ TEST_F(LevelChangeTest, NothingOfTheOldLevelActsOnceAnotherIsLoaded) {
         if (hp > 0) {
             EXPECT_EQ(player.hp, hp) << "struck";
             EXPECT_EQ(player.hurt, 0) << "struck";
-        }
-        if (change.beforeTheFrame) {
             EXPECT_EQ(g_tinvent->ls_items.size(), items) << "a rune of the old level was taken";
         }
-        // The builder made the new level's things at the end of that frame.
+        // The new level's things are made by the end of that frame.
         EXPECT_FALSE(BuildPending(s));
     }
 }
