@@ -23,17 +23,23 @@ std::vector<Door_Split::Box> Door_Hidden::Boxes() const {
     return boxes;
 }
 
+std::optional<DoorPlacement> DoorPlacementForCell(const _TSTile& cell, int ix, int iy) {
+    const int kind = cell.hi - 5;
+    if (kind < 0 || kind > 3) return std::nullopt;
+    const PlanPoint corner = CellCorner({ix, iy});
+    return DoorPlacement{corner.x, static_cast<float>(cell.e - 29), corner.z,
+                         static_cast<float>(cell.l / 10.0), kind >= 2, kind % 2 == 1};
+}
+
 Door_Split* NewDoorForCell(const _TSTile& cell, int ix, int iy) {
     static const char* const kNames[] = {"VertDoor", "HorizDoor", "Hidden VertDoor",
                                          "Hidden HorizDoor"};
-    const int kind = cell.hi - 5;
-    if (kind < 0 || kind > 3) return nullptr;
-    const PlanPoint corner = CellCorner({ix, iy});
-    const float y = static_cast<float>(cell.e - 29);
-    Door_Split* door = kind < 2 ? new Door_Split(corner.x, y, corner.z)
-                                : new Door_Hidden(corner.x, y, corner.z);
-    door->horizontal = kind % 2 == 1;
-    door->lighting = static_cast<float>(cell.l / 10.0);
-    std::printf("%s added at (%d,%d,%d)\n", kNames[kind], ix, cell.e - 32, -iy);
+    const std::optional<DoorPlacement> at = DoorPlacementForCell(cell, ix, iy);
+    if (!at) return nullptr;
+    Door_Split* door =
+        at->hidden ? new Door_Hidden(at->x, at->y, at->z) : new Door_Split(at->x, at->y, at->z);
+    door->horizontal = at->horizontal;
+    door->lighting = at->lighting;
+    std::printf("%s added at (%d,%d,%d)\n", kNames[cell.hi - 5], ix, cell.e - 32, -iy);
     return door;
 }

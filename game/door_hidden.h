@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "game/door_split.h"
 
 // A door that looks like a stretch of the wall of its lintel cell and sinks 3 units into
@@ -12,7 +14,16 @@ protected:
     std::vector<Box> Boxes() const override;
 };
 
-// The door a map cell's hi code asks for at (ix, e - 29, -iy) with the cell's light: 5 and
-// 6 a split door, 7 and 8 a hidden door, vertical and horizontal; nullptr for any other
-// code. Says on standard output where it was added.
+// Where and how a map cell's hi code puts a door: 5 and 6 a split door, 7 and 8 a hidden
+// door, vertical and horizontal, at (ix, e - 29, -iy) in the cell's light. None of these
+// changes in play.
+struct DoorPlacement {
+    float x, y, z, lighting;
+    bool hidden, horizontal;
+};
+// Empty for a code that puts no door.
+std::optional<DoorPlacement> DoorPlacementForCell(const _TSTile& cell, int ix, int iy);
+
+// The door of DoorPlacementForCell, new and closed; nullptr for a code that puts none.
+// Says on standard output where it was added.
 Door_Split* NewDoorForCell(const _TSTile& cell, int ix, int iy);

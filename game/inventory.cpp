@@ -21,6 +21,7 @@ const ItemKind kKinds[] = {
     {"Rune of Defense", 15, false}, {"Golden Key", 16, false},
 };
 const int kKindCount = static_cast<int>(sizeof(kKinds) / sizeof(kKinds[0]));
+static_assert(kKindCount == tInventory::kMaxEntries, "one bag entry to each kind");
 
 }  // namespace
 

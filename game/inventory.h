@@ -49,6 +49,8 @@ int ItemKindOfPickup(int code);
 class tInventory {
 public:
     static constexpr int kMaxStack = 10;
+    // Entries of one name are one entry, and each item kind has its own name.
+    static constexpr int kMaxEntries = ITEM_GOLDKEY + 1;
 
     std::vector<tInventoryItem*> ls_items;  // owned
     // The selected entry; always within the list, and 0 while it is empty.

@@ -1,11 +1,10 @@
 #include "shell/savegame_manager.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <variant>
 
@@ -122,19 +121,20 @@ const char kMagic[3] = {'S', 'G', 'M'};
 struct Bounds {
     int lo, hi;
 };
-const Bounds kAmount = {-1000000, 1000000};
-const Bounds kStat = {0, 1000};
-const Bounds kWeapon = {0, 2};
-const Bounds kLevel = {0, 3};
+constexpr Bounds kAmount = {-1000000, 1000000};
+constexpr Bounds kStat = {0, 1000};
+constexpr Bounds kWeapon = {0, 2};
+constexpr Bounds kLevel = {0, 3};
 
-// One field of the player block. A loaded float that is not finite is not taken.
+// One field of the player block, four bytes but for a flag's one. A loaded float that is
+// not finite is not taken.
 struct PlayerField {
     std::variant<float tPlayer::*, int tPlayer::*, bool tPlayer::*> member;
     Bounds bounds = kAmount;
 };
 
 // The player block, in file order (attack before defence before attack speed).
-const PlayerField kPlayerBlock[] = {
+constexpr PlayerField kPlayerBlock[] = {
     {&tPlayer::x},
     {&tPlayer::y},
     {&tPlayer::z},
@@ -179,6 +179,13 @@ const PlayerField kPlayerBlock[] = {
     {&tPlayer::fx_a},
 };
 
+constexpr uint64_t PlayerBlockBytes() {
+    uint64_t bytes = 0;
+    for (const PlayerField& field : kPlayerBlock)
+        bytes += std::holds_alternative<bool tPlayer::*>(field.member) ? 1 : 4;
+    return bytes;
+}
+
 void Put(SaveWriter& w, float v) { w.F32(v); }
 void Put(SaveWriter& w, int v) { w.I32(v); }
 void Put(SaveWriter& w, bool v) { w.B8(v); }
@@ -215,7 +222,7 @@ void SpawnEnemiesAndMusic(const MXLMap& map) {
         }
 }
 
-const size_t kItemRecord = 9, kDoorRecord = 34, kPickupRecord = 16, kEnemyRecord = 20;
+constexpr size_t kItemRecord = 9, kDoorRecord = 34, kPickupRecord = 16, kEnemyRecord = 20;
 
 // Reads a count, then hands each record of `size` bytes to `use`; stops at the end of the
 // file.
@@ -277,10 +284,11 @@ void WriteDoorRecords(SaveWriter& w) {
     }
 }
 
-// Split doors as they were saved, each on the first cell of a split door of its own kind
-// on the map, one door to a cell: a save made in play holds no other, and every door is
-// drawn, and asks for the keyboard when within reach, in every frame. One whose numbers
-// are not finite is dropped too.
+// Split doors as they were saved. A save made in play holds each where the map puts a
+// split door of its kind, with that door's height and light (nothing in play moves or
+// relights a door), one door to a cell: any other record is skipped, as is one whose
+// opening is not a number. Every door is drawn, and asks for the keyboard when within
+// reach, in every frame; one off its point would stand apart from the cells it closes.
 void ReadDoorRecords(SaveReader& r, MXLMap& map) {
     std::set<const _TSTile*> taken;
     int dropped = 0;
@@ -289,10 +297,14 @@ void ReadDoorRecords(SaveReader& r, MXLMap& map) {
         const float x = RecordF32(rec + 4), y = RecordF32(rec + 8), z = RecordF32(rec + 12),
                     lighting = RecordF32(rec + 16), open = RecordF32(rec + 20);
         const bool horizontal = rec[24] != 0;
-        const _TSTile* cell = CellAt(map, CellUnder(x, z));
-        const bool valid = std::isfinite(x) && std::isfinite(y) && std::isfinite(z) &&
-                           std::isfinite(lighting) && std::isfinite(open);
-        if (!valid || !cell || cell->hi != (horizontal ? 6 : 5) || !taken.insert(cell).second) {
+        const Cell at = CellUnder(x, z);
+        const _TSTile* cell = CellAt(map, at);
+        const std::optional<DoorPlacement> placed =
+            cell ? DoorPlacementForCell(*cell, at.col, at.row) : std::nullopt;
+        const bool onTheMap = placed && !placed->hidden && placed->horizontal == horizontal &&
+                              placed->x == x && placed->y == y && placed->z == z &&
+                              placed->lighting == lighting;
+        if (!onTheMap || !std::isfinite(open) || !taken.insert(cell).second) {
             ++dropped;
             return;
         }
@@ -394,22 +406,32 @@ void Report(const std::string& message) {
 
 }  // namespace
 
+// What a game in play can save: the magic, the level index and the player block; a bag
+// of one entry to each item kind; a door and a pickup on every cell of the largest map a
+// map file may describe (a cell holds one door code and one object code, a pickup or an
+// aberrant that drops one); every slot of the enemy list; and the four counts. Some 800
+// MiB, where the episode's saves hold under a kilobyte.
+constexpr uint64_t kMaxMapCells = uint64_t(MXLMap::MaxSide) * MXLMap::MaxSide;
+constexpr uint64_t kMaxSaveBytes = sizeof kMagic + 4 + PlayerBlockBytes() +
+                                   4 + kItemRecord * tInventory::kMaxEntries +
+                                   4 + kDoorRecord * kMaxMapCells +
+                                   4 + kPickupRecord * kMaxMapCells +
+                                   4 + kEnemyRecord * kEnemySlots;
+
 bool SaveGameManager::Game_Load(int /*saveslot: there is one file*/, MXLMap& map,
                                 tPlayer& player) {
-    // Only a plain file: a folder or a pipe by that name would fail or block the read.
+    // Only a plain file: a folder or a pipe by that name would fail or block the read. A
+    // file larger than any game can save is refused before a count in it is read, so that
+    // no count keeps a load going through gigabytes.
     std::string why;
-    FilePtr f = OpenRegularFile(kSaveFile, "rb", why);
-    struct stat st {};
-    if (f && fstat(fileno(f.get()), &st) != 0) {
-        why = "it cannot be read";
-        f.reset();
-    }
+    uint64_t size = 0;
+    FilePtr f = OpenRegularFileUpTo(kSaveFile, "rb", kMaxSaveBytes, size, why);
     if (!f) {
         Report("[IO ERROR] Couldn't open save.dat for reading (" + why +
                "). Ignoring request to load game");
         return false;
     }
-    SaveReader r(f.get(), static_cast<uint64_t>(std::max<off_t>(st.st_size, 0)));
+    SaveReader r(f.get(), size);
     char magic[sizeof kMagic];
     if (!r.Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
         Report("[IO ERROR] File save.dat not recognized.");

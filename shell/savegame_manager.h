@@ -49,6 +49,10 @@ private:
 int32_t RecordI32(const unsigned char* p);
 float RecordF32(const unsigned char* p);
 
+// The most bytes a save.dat may hold, what a game in play can save at most; a larger file
+// is refused before any of it is read.
+extern const uint64_t kMaxSaveBytes;
+
 // The one saved game, "save.dat" in the working directory: the magic "SGM", the level
 // index, the player block, then the item, door, pickup and enemy records, each run led
 // by its count. Failures are reported (standard error and "Exception.log") and the
@@ -58,8 +62,9 @@ public:
     SaveGameManager() = delete;
 
     // Loads the saved level and marks it built, replaces the projectiles, restores the
-    // player block and starts the level's music. A file that cannot be opened or does not
-    // begin with "SGM" changes nothing. A file that ends early loads what is there.
+    // player block and starts the level's music. A file that cannot be opened, is larger
+    // than kMaxSaveBytes or does not begin with "SGM" changes nothing. A file that ends
+    // early loads what is there.
     static bool Game_Load(int saveslot, MXLMap& map, tPlayer& player);
     // Replaces "save.dat" whole, or leaves the old one as it was.
     static bool Game_Save(int saveslot, int level_index, const tPlayer& player);

@@ -85,19 +85,29 @@ FilePtr OpenRegularFile(const std::string& path, const char* mode, std::string& 
     return Stream(OpenRegular(AT_FDCWD, path, O_RDONLY, st, why), mode, why);
 }
 
+FilePtr OpenRegularFileUpTo(const std::string& path, const char* mode, std::uint64_t maxBytes,
+                            std::uint64_t& size, std::string& why) {
+    struct stat st;
+    FilePtr file = Stream(OpenRegular(AT_FDCWD, path, O_RDONLY, st, why), mode, why);
+    if (!file) return nullptr;
+    // The size is taken from the open file: what stands under the name later changes nothing.
+    size = static_cast<std::uint64_t>(st.st_size);
+    if (size > maxBytes) {
+        why = "it holds " + std::to_string(size) + " bytes, more than " + std::to_string(maxBytes);
+        return nullptr;
+    }
+    return file;
+}
+
 std::string ReadRegularFile(const std::string& path, std::size_t maxBytes,
                             std::vector<unsigned char>& bytes) {
     bytes.clear();
     std::string why;
-    FilePtr file = OpenRegularFile(path, "rb", why);
+    std::uint64_t size = 0;
+    FilePtr file = OpenRegularFileUpTo(path, "rb", maxBytes, size, why);
     if (!file) return why;
-    // The size is taken from the open file, and the read stops there whatever it says.
-    struct stat st;
-    if (fstat(fileno(file.get()), &st) != 0) return "it cannot be read";
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes)
-        return "it holds " + std::to_string(st.st_size) + " bytes, more than " +
-               std::to_string(maxBytes);
-    bytes.resize(static_cast<std::size_t>(st.st_size));
+    // The read stops at the size the open file had, whatever it holds by now.
+    bytes.resize(static_cast<std::size_t>(size));
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
     return "";
 }

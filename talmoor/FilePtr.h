@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -20,6 +21,11 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 // in `why` why not: no name, a link to nothing, not a regular file, or the system's reason
 // ("it cannot be opened: Permission denied"). Never blocks on a pipe.
 FilePtr OpenRegularFile(const std::string& path, const char* mode, std::string& why);
+
+// Opens `path` as OpenRegularFile does when it holds at most `maxBytes`, and puts the
+// size of the open file in `size`; a larger one is refused with its size in `why`.
+FilePtr OpenRegularFileUpTo(const std::string& path, const char* mode, std::uint64_t maxBytes,
+                            std::uint64_t& size, std::string& why);
 
 // Reads the whole regular file `path` into `bytes` when it holds at most `maxBytes`.
 // Returns an empty text on success, else why the file was not read.

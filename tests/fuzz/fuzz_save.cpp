@@ -23,8 +23,8 @@
 namespace {
 
 // The one level every save loads, 12 by 6 cells, walled round: the seven kinds of enemy in
-// row 2 (the aberrant carries the key), a hidden door of each kind, the cells of a split
-// door and a music trigger. The seeds' enemy records follow this scan order.
+// row 2 (the aberrant carries the key), a hidden door of each kind, a split door in light 6
+// and a music trigger. The seeds' enemy records follow this scan order.
 void WriteLevel(const std::string& path) {
     levelc::Level level;
     level.label = "fuzz";
@@ -40,6 +40,8 @@ void WriteLevel(const std::string& path) {
     level.at(3, 4).hi = 7;
     level.at(3, 4).l = 7;
     level.at(8, 4).hi = 8;
+    level.at(10, 4).hi = 5;
+    level.at(10, 4).l = 6;
     level.at(10, 3).col = level.at(10, 4).col = 2;
     level.at(1, 1).hi = 100;
     std::ofstream(path, std::ios::binary) << levelc::Encode(level);

@@ -18,10 +18,13 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <tuple>
 #include <variant>
 
+#include "built_level.h"
 #include "enemy_fixture.h"
 #include "game/door_hidden.h"
+#include "game/door_split.h"
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "play_fixture.h"
@@ -551,6 +554,49 @@ TEST_F(SaveGameTest, DamagedAndHostileFiles) {
     }
 }
 
+// A save larger than any game can write is refused with its size, as a text file past its
+// bound is, before a count in it is read: a door count of two billion over gigabytes of
+// zeros (a sparse file of a few blocks) kept the load reading for seconds to minutes.
+TEST_F(SaveGameTest, ASaveLargerThanAnyGameCanWriteIsRefusedBeforeItIsRead) {
+    ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
+    const std::string head = ReadFile("save.dat").substr(0, kBlockStart + kBlockSize);
+    const std::string noRecords = head + std::string(4 * 4, '\xff');  // four counts of -1
+    const std::string doors = head + LE32(0) + LE32(0x7fffffff);
+    const struct {
+        const char* what;
+        std::string bytes;
+        uint64_t size;
+        bool refused;
+    } cases[] = {
+        {"no records, as large as a save may be", noRecords, kMaxSaveBytes, false},
+        {"no records, a byte larger", noRecords, kMaxSaveBytes + 1, true},
+        {"two billion doors in 1 GiB", doors, 1ull << 30, true},
+        {"two billion doors in 8 GiB", doors, 8ull << 30, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("save.dat", c.bytes);
+        fs::resize_file("save.dat", c.size);
+        fs::remove("Exception.log");
+        current_map_index = 0;
+        map.isLoaded = false;
+        bool loaded;
+        {
+            ScopedDeadline deadline(120, "a load of a save past its bound");
+            loaded = Load();
+        }
+        EXPECT_EQ(loaded, !c.refused);
+        EXPECT_EQ(map.isLoaded, !c.refused);
+        EXPECT_EQ(current_map_index, c.refused ? 0 : 1);
+        if (!c.refused) continue;
+        EXPECT_NE(ReadFile("Exception.log")
+                      .find("Message: [IO ERROR] Couldn't open save.dat for reading (it holds " +
+                            std::to_string(c.size) + " bytes, more than " +
+                            std::to_string(kMaxSaveBytes) + "). Ignoring request to load game"),
+                  std::string::npos);
+    }
+}
+
 // A level with a grunt and a gargoyle in row 1 and an aberrant on the key flag in row 2,
 // loaded from a save as the loader builds it from the map.
 class SaveEnemiesTest : public SaveGameTest {
@@ -644,10 +690,12 @@ TEST_F(SaveEnemiesTest, DamagedEnemyRecordsKeepTheEnemiesOnTheMap) {
 }
 
 // Level 1 with a hidden door across row 2 (first cell (3, 2), locked) and a split door in
-// column 5 (first cell (5, 2)); the inventory, the doors and the pickups of a game in it.
+// column 5 (first cell (5, 2), on a floor 4 higher, in light 6: the door stands at y 7 in
+// light 0.6); the inventory, the doors and the pickups of a game in it.
 class SaveThingsTest : public SaveGameTest {
 protected:
     const size_t kItems = 172;  // where the item count stands
+    const float kSplitY = 7, kSplitLight = 0.6f;
 
     SaveThingsTest() {
         level1.at(3, 2).hi = 7;
@@ -655,6 +703,8 @@ protected:
         level1.at(3, 2).l = 7;
         level1.at(3, 2).col = level1.at(3, 1).col = 2;
         level1.at(5, 2).hi = 5;
+        level1.at(5, 2).e = 36;
+        level1.at(5, 2).l = 6;
         level1.at(5, 2).col = level1.at(5, 1).col = 2;
         level1.Write(dir.file("level1.map"));
     }
@@ -671,12 +721,13 @@ protected:
         ASSERT_EQ(list_doors.size(), 1u);  // the hidden door, made from the map
         list_doors[0]->open = 3;
         list_doors[0]->isOpen = true;
-        auto* split = new Door_Split(5, 3, -2);
+        testing::internal::CaptureStdout();
+        Door_Split* split = NewDoorForCell(map.mapdata[2 * map.width + 5], 5, 2);
+        testing::internal::GetCapturedStdout();
         split->open = 0.45f;
         split->activated = true;
         split->checkedLocked = true;  // unlocked with the key
         split->t = 4;
-        split->lighting = 0.6f;
         list_doors.push_back(split);
         g_tpickups->Add(MakePickup(MXVector(1.5f, 0, 1.5f), 9));
         g_tpickups->Add(MakePickup(MXVector(4, 1, 2), 16));
@@ -699,7 +750,8 @@ TEST_F(SaveThingsTest, ItemsDoorsAndPickupsInTheFileLayoutAndBack) {
     // A hidden door's record holds its kind and the values of a new door.
     const std::string doors =
         LE32(2) + Door(1, 0, 0, 0, 0.5f, 0, none, 0, std::string(2, '\0')) +
-        Door(0, 5, 3, -2, 0.6f, 0.45f, std::string("\0\x01\0\x01", 4), 4, std::string(2, '\0'));
+        Door(0, 5, kSplitY, -2, kSplitLight, 0.45f, std::string("\0\x01\0\x01", 4), 4,
+             std::string(2, '\0'));
     const std::string pickups = LE32(2) + LEF(1.5f) + LEF(0) + LEF(1.5f) + LE32(9) + LEF(4) +
                                 LEF(1) + LEF(2) + LE32(16);
     ASSERT_EQ(file.size(), 188u + 9 * 3 + 34 * 2 + 16 * 2);
@@ -736,7 +788,8 @@ TEST_F(SaveThingsTest, ItemsDoorsAndPickupsInTheFileLayoutAndBack) {
     EXPECT_TRUE(split.checkedLocked);
     EXPECT_FALSE(split.lockedGold);
     EXPECT_EQ(split.t, 4);
-    EXPECT_EQ(split.lighting, 0.6f);
+    EXPECT_EQ(split.y, kSplitY);
+    EXPECT_EQ(split.lighting, kSplitLight);
     const Door_Split& hidden = *list_doors[1];
     EXPECT_EQ(hidden.type, 1);
     EXPECT_FALSE(hidden.isOpen);  // closed again
@@ -767,18 +820,19 @@ TEST_F(SaveThingsTest, DamagedItemDoorAndPickupRecords) {
     const std::string flags(4, '\0'), locks(2, '\0');
     const std::string horizontal("\x01\0\0\0", 4);
     // Only the fourth is a split door of the map; each of the others is skipped.
-    file += LE32(11) + Door(0, nan, 3, -2, 0.5f, 0, flags, 1, locks) +
-            Door(1, 2, 3, -1, 0.5f, 0, flags, 1, locks) +
-            Door(0, 1e30f, 3, -2, 0.5f, 7, flags, 1000, locks) +  // far off the grid
-            Door(0, 5, 3, -2, 0.5f, -1, std::string("\0\0\x05\0", 4), -3, locks) +
+    const float y = kSplitY, light = kSplitLight;
+    file += LE32(11) + Door(0, nan, y, -2, light, 0, flags, 1, locks) +
+            Door(1, 2, y, -1, light, 0, flags, 1, locks) +
+            Door(0, 1e30f, y, -2, light, 7, flags, 1000, locks) +  // far off the grid
+            Door(0, 5, y, -2, light, -1, std::string("\0\0\x05\0", 4), -3, locks) +
             // at the end of the int range, a cell to the east and one to the south
-            Door(0, 3e9f, 3, -2, 0.5f, 0, horizontal, 1, locks) +
-            Door(0, 1, 3, -3e9f, 0.5f, 0, flags, 1, locks) +
-            Door(0, 5, 3, -2, 0.5f, 0, flags, 1, locks) +       // a second on the door
-            Door(0, 5, 3, -2, 0.5f, 0, horizontal, 1, locks) +  // across the door
-            Door(0, 5, 3, -1, 0.5f, 0, flags, 1, locks) +       // on its second cell
-            Door(0, 3, 3, -2, 0.5f, 0, flags, 1, locks) +       // on the hidden door
-            Door(0, 1, 3, -1, 0.5f, 0, flags, 1, locks);        // on the floor
+            Door(0, 3e9f, y, -2, light, 0, horizontal, 1, locks) +
+            Door(0, 1, y, -3e9f, light, 0, flags, 1, locks) +
+            Door(0, 5, y, -2, light, 0, flags, 1, locks) +       // a second on the door
+            Door(0, 5, y, -2, light, 0, horizontal, 1, locks) +  // across the door
+            Door(0, 5, y, -1, light, 0, flags, 1, locks) +       // on its second cell
+            Door(0, 3, y, -2, light, 0, flags, 1, locks) +       // on the hidden door
+            Door(0, 1, y, -1, light, 0, flags, 1, locks);        // on the floor
     file += LE32(5) + LEF(1) + LEF(0) + LEF(1) + LE32(10) + LEF(nan) + LEF(0) + LEF(1) +
             LE32(3) + LEF(1) + LEF(0) + LEF(1) + LE32(17) + LEF(1) + LEF(0) + LEF(1) +
             LE32(0x80000000u) + LEF(2) + LEF(0) + LEF(2) + LE32(4);
@@ -811,6 +865,70 @@ TEST_F(SaveThingsTest, DamagedItemDoorAndPickupRecords) {
     EXPECT_EQ(g_tpickups->ls_p[0]->type, 4);
 }
 
+// A split door's record is kept only at the point where the map puts the door, at the
+// height and in the light the map gives it, which nothing in play changes: a door moved
+// inside its cell is drawn apart from the cells it closes, one raised or sunk stands off
+// its floor, and one in another light glows or darkens. Each other record is skipped and
+// counted, the records after it are read as usual, and the next save leaves it out.
+TEST_F(SaveThingsTest, ADoorRecordIsKeptOnlyWhereAndAsTheMapPutsItsDoor) {
+    Play();
+    ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
+    const std::string good = ReadFile("save.dat");
+    const size_t doorsAt = kItems + 4 + 9 * 3;
+    const size_t split = doorsAt + 4 + 34;  // after the hidden door's record
+    ASSERT_EQ(good.substr(split, 8), LE32(0) + LEF(5));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const int kX = 4, kY = 8, kZ = 12, kLight = 16;  // offsets in the record
+    const struct {
+        const char* what;
+        int offset;
+        float value;
+        bool kept;
+    } cases[] = {
+        {"as saved", kX, 5, true},
+        {"a quarter east inside its cell", kX, 5.25f, false},
+        {"at its cell's east edge", kX, 5.999f, false},
+        {"a quarter north inside its cell", kZ, -1.75f, false},
+        {"half sunk into its floor", kY, kSplitY - 1.5f, false},
+        {"on the floor a cell of elevation 32 has", kY, 3, false},
+        {"far above", kY, 1e30f, false},
+        {"far below", kY, -1e30f, false},
+        {"at a height that is not a number", kY, nan, false},
+        {"glowing", kLight, 1e30f, false},
+        {"in the light of another cell", kLight, 0.5f, false},
+        {"darker than black", kLight, -1e30f, false},
+        {"in infinite light", kLight, inf, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        bytes.replace(split + c.offset, 4, LEF(c.value));
+        WriteFile("save.dat", bytes);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(SaveGameManager::Game_Load(0, map, player));
+        const bool warned =
+            testing::internal::GetCapturedStdout().find(
+                "[WARNING] save.dat: 1 door records that match no split door of the map were "
+                "skipped\n") != std::string::npos;
+        EXPECT_EQ(warned, !c.kept);
+        ASSERT_EQ(list_doors.size(), c.kept ? 2u : 1u);
+        if (c.kept) {
+            const Door_Split& door = *list_doors[0];
+            EXPECT_EQ(door.x, 5);
+            EXPECT_EQ(door.y, kSplitY);
+            EXPECT_EQ(door.z, -2);
+            EXPECT_EQ(door.lighting, kSplitLight);
+            EXPECT_EQ(door.open, 0.45f);
+        }
+        EXPECT_EQ(list_doors.back()->type, 1);  // the hidden door, from the map
+        EXPECT_EQ(g_tpickups->ls_p.size(), 2u);
+
+        ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
+        EXPECT_EQ(ReadFile("save.dat").substr(doorsAt, 4), LE32(c.kept ? 2 : 1));
+    }
+}
+
 // A save that repeats the map's split door twenty thousand times, and puts as many more
 // where the player stands, loads with the map's doors alone: one split door and the
 // hidden one.
@@ -835,6 +953,65 @@ TEST_F(SaveThingsTest, ASaveFullOfDoorRecordsLoadsTheDoorsOfTheMapAlone) {
     EXPECT_EQ(list_doors[0]->open, 0.45f);
     EXPECT_EQ(list_doors[1]->type, 1);
     ASSERT_EQ(g_tpickups->ls_p.size(), 2u);  // the records after the doors are read as usual
+}
+
+// Every level of the episode, built as the game builds it, its doors played on: saved and
+// loaded, every split door comes back where it stood and as it was, and none is skipped.
+class EpisodeSaveTest : public BuiltLevelTest {
+protected:
+    TempDir dir;
+    ScopedChdir cd{dir.path()};
+    ScopedLevels levels{EpisodeMapFiles()};
+    ~EpisodeSaveTest() override { current_map_index = 0; }
+
+    struct SplitDoor {
+        float x, y, z, lighting, open;
+        bool horizontal, isOpen, activated, checkedLocked;
+        bool operator==(const SplitDoor& o) const {
+            return std::tie(x, y, z, lighting, open, horizontal, isOpen, activated,
+                            checkedLocked) == std::tie(o.x, o.y, o.z, o.lighting, o.open,
+                                                       o.horizontal, o.isOpen, o.activated,
+                                                       o.checkedLocked);
+        }
+    };
+    static std::vector<SplitDoor> SplitDoors() {
+        std::vector<SplitDoor> doors;
+        for (const Door_Split* d : list_doors)
+            if (d->type == 0)
+                doors.push_back({d->x, d->y, d->z, d->lighting, d->open, d->horizontal,
+                                 d->isOpen, d->activated, d->checkedLocked});
+        return doors;
+    }
+};
+
+TEST_F(EpisodeSaveTest, EverySplitDoorOfTheEpisodeComesBackFromASaveMadeInPlay) {
+    const std::vector<std::string> maps = EpisodeMapFiles();
+    ASSERT_EQ(maps.size(), 5u);
+    for (size_t level = 0; level < maps.size(); ++level) {
+        SCOPED_TRACE(maps[level]);
+        Build(maps[level]);
+        // Every other split door opened all the way, every third then set on its way.
+        int k = 0;
+        for (Door_Split* d : list_doors)
+            if (d->type == 0 && k++ % 2 == 0) d->activated = true;
+        for (int frame = 0; frame < 25; ++frame) Frame();
+        k = 0;
+        for (Door_Split* d : list_doors)
+            if (d->type == 0 && k++ % 3 == 0) d->activated = true;
+        for (int frame = 0; frame < 7; ++frame) Frame();
+        const std::vector<SplitDoor> played = SplitDoors();
+        ASSERT_FALSE(played.empty());
+
+        current_map_index = static_cast<int>(level);
+        ASSERT_TRUE(SaveGameManager::Game_Save(0, current_map_index, *player));
+        DeleteDoors();
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(SaveGameManager::Game_Load(0, map, *player));
+        EXPECT_EQ(testing::internal::GetCapturedStdout().find("[WARNING]"), std::string::npos);
+        const std::vector<SplitDoor> loaded = SplitDoors();
+        EXPECT_EQ(loaded.size(), played.size());
+        EXPECT_TRUE(loaded == played);
+    }
 }
 
 }  // namespace
