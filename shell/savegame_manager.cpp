@@ -406,17 +406,33 @@ void Report(const std::string& message) {
 
 }  // namespace
 
-// What a game in play can save: the magic, the level index and the player block; a bag
-// of one entry to each item kind; a door and a pickup on every cell of the largest map a
-// map file may describe (a cell holds one door code and one object code, a pickup or an
-// aberrant that drops one); every slot of the enemy list; and the four counts. Some 800
-// MiB, where the episode's saves hold under a kilobyte.
+// The bytes of a save with `doors` door and `pickups` pickup records: the magic, the level
+// index and the player block; a bag of one entry to each item kind; every slot of the
+// enemy list; and the four counts.
+constexpr uint64_t SaveBytes(uint64_t doors, uint64_t pickups) {
+    return sizeof kMagic + 4 + PlayerBlockBytes() + 4 + kItemRecord * tInventory::kMaxEntries +
+           4 + kDoorRecord * doors + 4 + kPickupRecord * pickups + 4 +
+           kEnemyRecord * kEnemySlots;
+}
+
+// What a game on any map can save: a door and a pickup on every cell of the largest map a
+// map file may describe. Some 800 MiB: it is checked as the file is opened, before its
+// level is known.
 constexpr uint64_t kMaxMapCells = uint64_t(MXLMap::MaxSide) * MXLMap::MaxSide;
-constexpr uint64_t kMaxSaveBytes = sizeof kMagic + 4 + PlayerBlockBytes() +
-                                   4 + kItemRecord * tInventory::kMaxEntries +
-                                   4 + kDoorRecord * kMaxMapCells +
-                                   4 + kPickupRecord * kMaxMapCells +
-                                   4 + kEnemyRecord * kEnemySlots;
+constexpr uint64_t kMaxSaveBytes = SaveBytes(kMaxMapCells, kMaxMapCells);
+
+uint64_t MostBytesOfASave(const MXLMap& map) {
+    // A door record for every cell that holds a door code; a pickup record for every
+    // pickup and every aberrant, which may drop the key. Nothing else makes either in play.
+    uint64_t doors = 0, pickups = 0;
+    for (int iy = 0; iy < map.height; ++iy)
+        for (int ix = 0; ix < map.width; ++ix) {
+            const _TSTile& cell = map.mapdata[IndexOfCell(map.width, {ix, iy})];
+            if (DoorPlacementForCell(cell, ix, iy)) ++doors;
+            if (PickupImage(cell.o) || cell.o == 17) ++pickups;
+        }
+    return SaveBytes(doors, pickups);
+}
 
 bool SaveGameManager::Game_Load(int /*saveslot: there is one file*/, MXLMap& map,
                                 tPlayer& player) {
@@ -440,9 +456,25 @@ bool SaveGameManager::Game_Load(int /*saveslot: there is one file*/, MXLMap& map
 
     // The stored index is kept even when it lies outside the level table (level 0's map
     // is loaded then), so the next save writes it again.
-    int32_t level = 0;
-    if (r.I32(level)) current_map_index = level;
-    map.Load(Assets::GetLevel(current_map_index));
+    int32_t level = current_map_index;
+    r.I32(level);
+    const std::string levelFile = Assets::GetLevel(level);
+    // A file larger than a game of its level can save is refused before a record is read:
+    // every count then stays within what the level can hold.
+    uint64_t most = 0;
+    {
+        MXLMap saved;
+        saved.Load(levelFile);
+        most = MostBytesOfASave(saved);
+    }
+    if (size > most) {
+        Report("[IO ERROR] Couldn't open save.dat for reading (it holds " +
+               std::to_string(size) + " bytes, more than the " + std::to_string(most) +
+               " that a game of its level can save). Ignoring request to load game");
+        return false;
+    }
+    current_map_index = level;
+    map.Load(levelFile);
     map.isLoaded = true;  // built here, not by the level builder
 
     // An empty bag (the same object: text queued with its count font may still be drawn),

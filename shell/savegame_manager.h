@@ -49,9 +49,12 @@ private:
 int32_t RecordI32(const unsigned char* p);
 float RecordF32(const unsigned char* p);
 
-// The most bytes a save.dat may hold, what a game in play can save at most; a larger file
-// is refused before any of it is read.
+// The most bytes a save.dat may hold, what a game in play on any map can save; a larger
+// file is refused before any of it is read.
 extern const uint64_t kMaxSaveBytes;
+// The most bytes a game on `map` can save: a larger save of its level is refused before a
+// record is read.
+uint64_t MostBytesOfASave(const MXLMap& map);
 
 // The one saved game, "save.dat" in the working directory: the magic "SGM", the level
 // index, the player block, then the item, door, pickup and enemy records, each run led
@@ -63,8 +66,9 @@ public:
 
     // Loads the saved level and marks it built, replaces the projectiles, restores the
     // player block and starts the level's music. A file that cannot be opened, is larger
-    // than kMaxSaveBytes or does not begin with "SGM" changes nothing. A file that ends
-    // early loads what is there.
+    // than kMaxSaveBytes, does not begin with "SGM" or is larger than a game of its level
+    // can save (MostBytesOfASave) changes nothing. A file that ends early loads what is
+    // there.
     static bool Game_Load(int saveslot, MXLMap& map, tPlayer& player);
     // Replaces "save.dat" whole, or leaves the old one as it was.
     static bool Game_Save(int saveslot, int level_index, const tPlayer& player);

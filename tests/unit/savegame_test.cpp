@@ -554,24 +554,37 @@ TEST_F(SaveGameTest, DamagedAndHostileFiles) {
     }
 }
 
-// A save larger than any game can write is refused with its size, as a text file past its
+// A save larger than a game can write is refused with its size, as a text file past its
 // bound is, before a count in it is read: a door count of two billion over gigabytes of
-// zeros (a sparse file of a few blocks) kept the load reading for seconds to minutes.
-TEST_F(SaveGameTest, ASaveLargerThanAnyGameCanWriteIsRefusedBeforeItIsRead) {
+// zeros (a sparse file of a few blocks) kept the load reading for seconds to minutes. A
+// file larger than any game can save is refused as it is opened; one larger than a game of
+// its level can save once its level is known.
+TEST_F(SaveGameTest, ASaveLargerThanAGameCanWriteIsRefusedBeforeItIsRead) {
     ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
     const std::string head = ReadFile("save.dat").substr(0, kBlockStart + kBlockSize);
     const std::string noRecords = head + std::string(4 * 4, '\xff');  // four counts of -1
     const std::string doors = head + LE32(0) + LE32(0x7fffffff);
+    MXLMap saved;
+    testing::internal::CaptureStdout();
+    saved.Load(dir.file("level1.map"));
+    testing::internal::GetCapturedStdout();
+    const uint64_t most = MostBytesOfASave(saved);
+    const std::string ofItsLevel =
+        " bytes, more than the " + std::to_string(most) + " that a game of its level can save)";
+    const std::string ofAny = " bytes, more than " + std::to_string(kMaxSaveBytes) + ")";
     const struct {
         const char* what;
         std::string bytes;
         uint64_t size;
-        bool refused;
+        std::string refusal;  // after the size; empty when it loads
     } cases[] = {
-        {"no records, as large as a save may be", noRecords, kMaxSaveBytes, false},
-        {"no records, a byte larger", noRecords, kMaxSaveBytes + 1, true},
-        {"two billion doors in 1 GiB", doors, 1ull << 30, true},
-        {"two billion doors in 8 GiB", doors, 8ull << 30, true},
+        {"no records, as large as a game of its level can save", noRecords, most, ""},
+        {"no records, a byte larger", noRecords, most + 1, ofItsLevel},
+        {"two billion doors in a file as large as any game can save", doors, kMaxSaveBytes,
+         ofItsLevel},
+        {"a byte larger", doors, kMaxSaveBytes + 1, ofAny},
+        {"two billion doors in 1 GiB", doors, 1ull << 30, ofAny},
+        {"two billion doors in 8 GiB", doors, 8ull << 30, ofAny},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -585,15 +598,48 @@ TEST_F(SaveGameTest, ASaveLargerThanAnyGameCanWriteIsRefusedBeforeItIsRead) {
             ScopedDeadline deadline(120, "a load of a save past its bound");
             loaded = Load();
         }
-        EXPECT_EQ(loaded, !c.refused);
-        EXPECT_EQ(map.isLoaded, !c.refused);
-        EXPECT_EQ(current_map_index, c.refused ? 0 : 1);
-        if (!c.refused) continue;
+        const bool refused = !c.refusal.empty();
+        EXPECT_EQ(loaded, !refused);
+        EXPECT_EQ(map.isLoaded, !refused);
+        EXPECT_EQ(current_map_index, refused ? 0 : 1);
+        if (!refused) continue;
         EXPECT_NE(ReadFile("Exception.log")
                       .find("Message: [IO ERROR] Couldn't open save.dat for reading (it holds " +
-                            std::to_string(c.size) + " bytes, more than " +
-                            std::to_string(kMaxSaveBytes) + "). Ignoring request to load game"),
+                            std::to_string(c.size) + c.refusal +
+                            ". Ignoring request to load game"),
                   std::string::npos);
+    }
+}
+
+// What a game on a level can save: the 188 bytes of a game with nothing, a bag entry of
+// each of the 8 kinds, every slot of the enemy list, and a record for each door and each
+// pickup the level can hold, the aberrant's key among them.
+TEST_F(SaveGameTest, WhatAGameCanSaveFollowsTheDoorsAndPickupsOfItsLevel) {
+    const uint64_t nothing = 188 + 8 * 9 + 1000 * 20;
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> codes;  // (o, hi) of cells in row 1
+        uint64_t bytes;
+    } cases[] = {
+        {"no door, no pickup", {}, nothing},
+        {"a split door and a hidden door", {{-1, 6}, {-1, 8}}, nothing + 2 * 34},
+        {"a flask, a rune, the key and an aberrant", {{3, 0}, {11, 0}, {16, 0}, {17, 0}},
+         nothing + 4 * 16},
+        {"a grunt, a door code on a flask's cell", {{2, 0}, {4, 5}}, nothing + 34 + 16},
+        {"codes that make neither", {{10, 4}, {99, 9}, {0, 100}}, nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridMap level{{"#######", "#.....#", "#######"}};
+        for (size_t i = 0; i < c.codes.size(); ++i) {
+            level.at(1 + static_cast<int>(i), 1).o = c.codes[i].first;
+            level.at(1 + static_cast<int>(i), 1).hi = c.codes[i].second;
+        }
+        MXLMap m;
+        testing::internal::CaptureStdout();
+        level.LoadInto(m, dir, "bound.map");
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(MostBytesOfASave(m), c.bytes);
     }
 }
 
@@ -768,8 +814,9 @@ TEST_F(SaveThingsTest, ItemsDoorsAndPickupsInTheFileLayoutAndBack) {
     map.mapdata[2 * map.width + 3].lo = 0;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(SaveGameManager::Game_Load(0, map, player));
+    // The level's map is read twice: first for what a game there can save.
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Map Dimensions: 7x4\nHidden VertDoor added at (3,0,-2)\n");
+              "Map Dimensions: 7x4\nMap Dimensions: 7x4\nHidden VertDoor added at (3,0,-2)\n");
 
     std::vector<std::string> names;
     for (const tInventoryItem* item : g_tinvent->ls_items) names.push_back(item->name);
@@ -929,9 +976,9 @@ TEST_F(SaveThingsTest, ADoorRecordIsKeptOnlyWhereAndAsTheMapPutsItsDoor) {
     }
 }
 
-// A save that repeats the map's split door twenty thousand times, and puts as many more
-// where the player stands, loads with the map's doors alone: one split door and the
-// hidden one.
+// A save that repeats the map's split door, and puts as many more door records where the
+// player stands, loads with the map's doors alone: one split door and the hidden one. Past
+// what a game of the level can save, twenty thousand of each, it is refused whole.
 TEST_F(SaveThingsTest, ASaveFullOfDoorRecordsLoadsTheDoorsOfTheMapAlone) {
     Play();
     ASSERT_TRUE(SaveGameManager::Game_Save(0, 1, player));
@@ -941,18 +988,29 @@ TEST_F(SaveThingsTest, ASaveFullOfDoorRecordsLoadsTheDoorsOfTheMapAlone) {
     const std::string split = file.substr(doorsAt + 4 + 34, 34);
     const std::string flags(4, '\0'), locks(2, '\0');
     const std::string here = Door(0, player.x, 3, player.z, 0.5f, 0, flags, 1, locks);
-    std::string records;
-    for (int k = 0; k < 20000; ++k) records += split + here;
-    std::string crafted = file.substr(0, doorsAt) + LE32(40000 + 2) + file.substr(doorsAt + 4, 68) +
-                          records + file.substr(doorsAt + 4 + 68);
-    WriteFile("save.dat", crafted);
-    ASSERT_TRUE(Load());
-    ASSERT_EQ(list_doors.size(), 2u);
-    EXPECT_EQ(list_doors[0]->type, 0);
-    EXPECT_EQ(list_doors[0]->x, 5);
-    EXPECT_EQ(list_doors[0]->open, 0.45f);
-    EXPECT_EQ(list_doors[1]->type, 1);
-    ASSERT_EQ(g_tpickups->ls_p.size(), 2u);  // the records after the doors are read as usual
+    for (const int copies : {250, 20000}) {
+        SCOPED_TRACE(copies);
+        std::string records;
+        for (int k = 0; k < copies; ++k) records += split + here;
+        const std::string crafted = file.substr(0, doorsAt) + LE32(2 * copies + 2) +
+                                    file.substr(doorsAt + 4, 68) + records +
+                                    file.substr(doorsAt + 4 + 68);
+        WriteFile("save.dat", crafted);
+        DeleteDoors();
+        const bool loaded = Load();
+        if (copies == 20000) {
+            EXPECT_FALSE(loaded);
+            EXPECT_TRUE(list_doors.empty());
+            continue;
+        }
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(list_doors.size(), 2u);
+        EXPECT_EQ(list_doors[0]->type, 0);
+        EXPECT_EQ(list_doors[0]->x, 5);
+        EXPECT_EQ(list_doors[0]->open, 0.45f);
+        EXPECT_EQ(list_doors[1]->type, 1);
+        ASSERT_EQ(g_tpickups->ls_p.size(), 2u);  // the records after the doors are read as usual
+    }
 }
 
 // Every level of the episode, built as the game builds it, its doors played on: saved and
