@@ -277,18 +277,19 @@ TEST_F(ReplaceFileTest, APlainFileMadeReadOnlyStaysAsItIs) {
 TEST_F(ReplaceFileTest, AFolderThatCannotBeReadIsNotSyncedAndSaysSo) {
     fs::create_directory("box");
     ASSERT_EQ(chown("box", ScopedPlainUser::User(), -1), 0);
-    fs::permissions("box", fs::perms(0300));
     for (ReplaceWhat what : {ReplaceWhat::Anything, ReplaceWhat::PlainFile})
         for (const bool old : {false, true}) {
             SCOPED_TRACE(std::string(what == ReplaceWhat::Anything ? "anything" : "a plain file") +
                          (old ? " over a file" : " where none was"));
             WriteResult result;
+            fs::permissions("box", fs::perms(0300));
             {
                 ScopedChdir into("box");
                 ScopedPlainUser user;
                 if (old) WriteFile("save.dat", "old save");
                 result = ReplaceFile("save.dat", bytes, what, why);
             }
+            fs::permissions("box", fs::perms(0700));  // to look inside
             EXPECT_EQ(result, WriteResult::WrittenUnsynced);
             EXPECT_EQ(why, "the folder cannot be opened: " + std::string(std::strerror(EACCES)));
             EXPECT_EQ(ReadFile("box/save.dat"), std::string(188, 'Z'));

@@ -80,11 +80,11 @@ TEST_F(ReplacedFilesTest, EachKeepsThePermissionsOfTheFileItReplaces) {
 TEST_F(ReplacedFilesTest, EachSaysWhenItsFolderCannotBeSynced) {
     fs::create_directory("box");
     ASSERT_EQ(chown("box", ScopedPlainUser::User(), -1), 0);
-    fs::permissions("box", fs::perms(0300));
     const std::string why = "the folder cannot be opened: " + std::string(std::strerror(EACCES));
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.file);
         std::string said;
+        fs::permissions("box", fs::perms(0300));
         {
             ScopedChdir into("box");
             ScopedPlainUser user;
@@ -92,6 +92,7 @@ TEST_F(ReplacedFilesTest, EachSaysWhenItsFolderCannotBeSynced) {
             w.write();
             said = testing::internal::GetCapturedStdout();
         }
+        fs::permissions("box", fs::perms(0700));  // to look inside
         EXPECT_NE(said.find(w.unsynced + why), std::string::npos) << said;
         EXPECT_EQ(SortedEntries("box"), std::vector<std::string>{w.file});
         EXPECT_NE(ReadFile("box/" + std::string(w.file)), "");
