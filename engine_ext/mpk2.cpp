@@ -168,8 +168,12 @@ void MPK2::Write(const std::string& name, const std::string& folder) {
     // Whole or not at all: a full disk leaves no text cut short.
     const unsigned char* bytes = GetDataPtr(name);
     std::string why;
-    if (ReplaceFile(folder + "/" + name,
-                    std::vector<unsigned char>(bytes, bytes + GetLength(name)),
-                    ReplaceWhat::PlainFile, why) != WriteResult::Written)
+    const WriteResult result =
+        ReplaceFile(folder + "/" + name, std::vector<unsigned char>(bytes, bytes + GetLength(name)),
+                    ReplaceWhat::PlainFile, why);
+    if (result == WriteResult::WrittenUnsynced)
+        std::printf("Wrote %s, but it may not outlive a crash! Reason: %s\n", name.c_str(),
+                    why.c_str());
+    else if (result != WriteResult::Written)
         std::printf("Couldn't write %s! Reason: %s\n", name.c_str(), why.c_str());
 }

@@ -94,6 +94,10 @@ void t_Config::Write(const char* path) {
                         ReplaceWhat::PlainFile, why)) {
         case WriteResult::Written:
             return;
+        case WriteResult::WrittenUnsynced:
+            std::printf("[WARNING] config.dat is written, but the settings may not outlive a "
+                        "crash.\n");
+            break;
         case WriteResult::CannotOpen:
             std::printf("[ERROR] Config not saved!\n");
             std::printf("        Could not open 'config.dat' for writing!\n");

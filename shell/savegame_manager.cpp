@@ -511,6 +511,10 @@ bool SaveGameManager::Game_Save(int /*saveslot: there is one file*/, int level_i
     switch (ReplaceFile(kSaveFile, w.Data(), ReplaceWhat::Anything, why)) {
         case WriteResult::Written:
             return true;
+        case WriteResult::WrittenUnsynced:
+            std::printf("[WARNING] save.dat is saved, but the save may not outlive a crash (%s)\n",
+                        why.c_str());
+            return true;
         case WriteResult::CannotOpen:
             Report("[IO ERROR] Couldn't open save.dat for writing (a new file beside it cannot "
                    "be made: " + why + "). Ignoring request to save game");

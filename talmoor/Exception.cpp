@@ -9,29 +9,44 @@
 #include "talmoor/Object.h"
 
 namespace {
-const char* const kExceptionLog = "Exception.log";
-const char* const kGameLog = "game.log";
 
 std::string reportHead(const Object* source) {
     return "Exception thrown by instance of " + source->GetName() + " (ID: " +
            std::to_string(source->GetID()) + ")";
 }
 
-// Finishes a write to a log. A log that cannot be written (a full disk) is reported the
-// first time, on `report`, and then not again until a write to it has worked.
-void FinishLog(FilePtr f, const char* log, bool& told, std::FILE* report) {
-    std::string why;
-    if (FinishWriting(std::move(f), why)) {
-        told = false;
-        return;
-    }
-    if (told) return;
-    told = true;
-    std::fprintf(report, "[WARNING] Couldn't write %s: %s\n", log, why.c_str());
-    std::fflush(report);
+// A log and where its failures are said. One that cannot be opened or written (a full
+// disk) is reported the first time and then not again until a write to it has worked.
+struct LogFile {
+    const char* name;
+    std::FILE* report;
+    bool told = false;
+};
+LogFile exceptionLog{"Exception.log", stderr}, gameLog{"game.log", stdout};
+
+void Tell(LogFile& log, const char* what, const std::string& why) {
+    if (log.told) return;
+    log.told = true;
+    std::fprintf(log.report, "[WARNING] %s %s: %s\n", what, log.name, why.c_str());
+    std::fflush(log.report);
 }
 
-bool toldExceptionLog = false, toldGameLog = false;
+// Opens the log for writing, or says why not.
+FilePtr OpenLog(LogFile& log, WriteMode mode) {
+    std::string why;
+    FilePtr f = OpenFileForWriting(log.name, mode, why);
+    if (!f) Tell(log, "Not writing", why);
+    return f;
+}
+
+void FinishLog(FilePtr f, LogFile& log) {
+    std::string why;
+    if (FinishWriting(std::move(f), why))
+        log.told = false;
+    else
+        Tell(log, "Couldn't write", why);
+}
+
 }  // namespace
 
 Exception::Exception(const Object* source, const std::string& message) {
@@ -52,28 +67,21 @@ void Exception::ThrowFresh(const std::string& message) {
 }
 
 void Exception::Log(const Object* source, const std::string& message) {
-    std::string why;
-    FilePtr f = OpenFileForWriting(kExceptionLog, WriteMode::Append, why);
-    if (!f) {
-        // The report itself has reached standard error already.
-        std::cerr << "Not writing " << kExceptionLog << ": " << why << std::endl;
-        return;
-    }
+    // The report itself has reached standard error already.
+    FilePtr f = OpenLog(exceptionLog, WriteMode::Append);
+    if (!f) return;
     std::fprintf(f.get(), "%s\nMessage: %s\n----\n", reportHead(source).c_str(),
                  message.c_str());
-    FinishLog(std::move(f), kExceptionLog, toldExceptionLog, stderr);
+    FinishLog(std::move(f), exceptionLog);
 }
 
+bool Exception::LogFailureTold() { return exceptionLog.told; }
+
 void GameLog::Initialize() {
-    std::string why;
-    FilePtr f = OpenFileForWriting(kGameLog, WriteMode::Replace, why);
-    if (!f) {
-        // Said once here; the entries of the run are then dropped without a word.
-        std::printf("[WARNING] Not writing %s: %s\n", kGameLog, why.c_str());
-        return;
-    }
+    FilePtr f = OpenLog(gameLog, WriteMode::Replace);
+    if (!f) return;
     std::fputs("VARDRUN LOG:\n", f.get());
-    FinishLog(std::move(f), kGameLog, toldGameLog, stdout);
+    FinishLog(std::move(f), gameLog);
 }
 
 std::string GameLog::FormatEntry(const std::string& type, const std::string& line, int hour,
@@ -86,10 +94,11 @@ void GameLog::Write(const std::string& type, const std::string& line) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::string why;
-    FilePtr f = OpenFileForWriting(kGameLog, WriteMode::Append, why);
+    FilePtr f = OpenLog(gameLog, WriteMode::Append);
     if (!f) return;
     std::string entry = FormatEntry(type, line, local.tm_hour, local.tm_min, local.tm_sec);
     std::fprintf(f.get(), "%s\n", entry.c_str());
-    FinishLog(std::move(f), kGameLog, toldGameLog, stdout);
+    FinishLog(std::move(f), gameLog);
 }
+
+bool GameLog::FailureTold() { return gameLog.told; }

@@ -227,15 +227,18 @@ FilePtr CreateFreshFile(const Folder& folder, const std::string& stem, std::stri
 namespace {
 
 // Whether `what` lets ReplaceFile put a new file in place of `name` in `folder`; says why
-// not in `why`. A plain file that is replaced hands its permissions on in `mode`.
+// not in `why`. A regular file that is replaced hands its permissions on in `mode`.
 bool MayReplace(const Folder& folder, const std::string& name, ReplaceWhat what,
                 std::optional<mode_t>& mode, std::string& why) {
-    if (what == ReplaceWhat::Anything) return true;
     struct stat st;
     if (fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT) return true;
+        if (errno == ENOENT || what == ReplaceWhat::Anything) return true;
         why = std::strerror(errno);
-    } else if (S_ISLNK(st.st_mode)) {
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+    if (what == ReplaceWhat::Anything) return true;
+    if (S_ISLNK(st.st_mode)) {
         why = kSymbolicLink;
     } else if (!S_ISREG(st.st_mode)) {
         why = kNotRegular;
@@ -245,10 +248,20 @@ bool MayReplace(const Folder& folder, const std::string& name, ReplaceWhat what,
         // A file the player made read-only keeps what it holds, as a write into it would.
         why = std::strerror(errno);
     } else {
-        mode = st.st_mode & 07777;
         return true;
     }
     return false;
+}
+
+// Syncs `folder`, so that a rename in it outlives a crash. Returns an empty text, or why
+// not: a folder is synced through a descriptor that reads it.
+std::string SyncFolder(const Folder& folder) {
+    const int dir = openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return std::string("the folder cannot be opened: ") + std::strerror(errno);
+    std::string why;
+    if (fsync(dir) != 0) why = std::string("the folder cannot be synced: ") + std::strerror(errno);
+    close(dir);
+    return why;
 }
 
 }  // namespace
@@ -283,14 +296,9 @@ WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char
         unlinkat(folder.fd(), temp.c_str(), 0);
         return WriteResult::CannotWrite;
     }
-    // The rename is done whatever follows: a folder that cannot be read, and so not
-    // synced, leaves it to the system to write down.
-    const int dir = openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return WriteResult::Written;
+    // The rename is done whatever follows.
+    why = SyncFolder(folder);
+    return why.empty() ? WriteResult::Written : WriteResult::WrittenUnsynced;
 }
 
 bool FinishWriting(FilePtr file, std::string& why) {

@@ -99,7 +99,15 @@ FilePtr CreateFreshFile(const Folder& folder, const std::string& stem, std::stri
                         std::string& why, const FreshNames& names = RandomSigns);
 
 // How ReplaceFile went.
-enum class WriteResult { Written, CannotOpen, CannotWrite };
+enum class WriteResult {
+    Written,
+    // The new file is in place, but its folder could not be opened or synced (a folder
+    // that may not be read, mode 0300, cannot be synced): the rename may not outlive a
+    // crash.
+    WrittenUnsynced,
+    CannotOpen,
+    CannotWrite,
+};
 
 // What ReplaceFile may put its new file in place of.
 enum class ReplaceWhat {
@@ -108,17 +116,18 @@ enum class ReplaceWhat {
     Anything,
     // Only a regular file with one name that may be written, or nothing: a link, a hard
     // link, a pipe, a device, a folder or a read-only file is left as it is and the write
-    // refused, as OpenFileForWriting does. The new file takes the old one's permissions.
+    // refused, as OpenFileForWriting does.
     PlainFile,
 };
 
 // Puts `bytes` in place of the file at `path` without ever leaving a partial file there:
 // they go to a new file beside it, named `path`, a dot and a fresh name (no file standing
 // under any other name is touched), which is flushed to the disk and renamed over it; the
-// folder is then synced, so that the rename outlives a crash too. On failure the old file
-// stays whole, the new file is removed, and `why` names the reason: CannotOpen when the
-// new file could not be made (or `what` refuses what stands at `path`), CannotWrite when
-// a write, the close or the rename failed.
+// folder is then synced, so that the rename outlives a crash too. The new file takes the
+// permissions of a regular file it replaces. On failure the old file stays whole, the new
+// file is removed, and `why` names the reason: CannotOpen when the new file could not be
+// made (or `what` refuses what stands at `path`), CannotWrite when a write, the close or
+// the rename failed. WrittenUnsynced says in `why` why the folder was not synced.
 WriteResult ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes,
                         ReplaceWhat what, std::string& why,
                         const FreshNames& names = RandomSigns);

@@ -145,6 +145,6 @@ start_game
 wait_game_exit 60
 [ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS for a missing level, Exception.log a pipe"
 grep -qxF "$missing" "$GAME_DIR/err.txt" || fail "no report on standard error"
-grep -qxF "Not writing Exception.log: it is not a regular file" "$GAME_DIR/err.txt" ||
+grep -qxF "[WARNING] Not writing Exception.log: it is not a regular file" "$GAME_DIR/err.txt" ||
   fail "no word on the pipe Exception.log"
 echo PASS

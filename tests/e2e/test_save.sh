@@ -1,7 +1,8 @@
 # A game saved from the pause menu, the game closed and started again, and the saved game
-# loaded from the title menu: the same place and the same HUD. A folder under the name
-# the save's temporary file once had stops no save; a save over a folder named save.dat
-# is refused on screen and leaves the folder alone.
+# loaded from the title menu: the same place and the same HUD; saved again, the save keeps
+# the permissions of the one it replaces. A folder under the name the save's temporary
+# file once had stops no save; a save over a folder named save.dat is refused on screen and
+# leaves the folder alone.
 source "$E2E_LIB"
 source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
 
@@ -95,12 +96,17 @@ convert "$WORK/now.png" -crop 640x80+0+400 +repage "$WORK/hud_loaded.png"
   fail_on_screen "the HUD strip changed"
 area_differs "$WORK/level.png" $MAGIC_AREA || fail_on_screen "the HUD shows a new game's magic"
 
-# Saved again at once, the place is the same to the bit.
+# Saved again at once over the save made private: the place is the same to the bit, and
+# the new save is as private as the old one.
 key_leaves Escape "$WORK/now.png"
 key_to_row Down 100 84
 key_to_row Down 120 84
-rm "$GAME_DIR/save.dat"
-press_until Return test -s "$GAME_DIR/save.dat" || fail "the second SAVE GAME wrote no save file"
+chmod 600 "$GAME_DIR/save.dat"
+old_save=$(stat -c %i "$GAME_DIR/save.dat")
+save_replaced() { [ "$(stat -c %i "$GAME_DIR/save.dat")" != "$old_save" ]; }
+press_until Return save_replaced || fail "the second SAVE GAME wrote no save file"
+[ "$(stat -c %a "$GAME_DIR/save.dat")" = 600 ] ||
+  fail "the save of mode 600 was replaced by one of mode $(stat -c %a "$GAME_DIR/save.dat")"
 [ "$(saved_place "$GAME_DIR/save.dat")" = "$(saved_place "$WORK/first.dat")" ] ||
   fail "the loaded place differs from the saved one"
 

@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
 
+#include "scoped_logs.h"
 #include "talmoor/Exception.h"
 #include "talmoor/Object.h"
 #include "test_util.h"
@@ -52,6 +55,7 @@ TEST(ExceptionTest, UndefinedReportUsesAFreshObject) {
 TEST(ExceptionTest, UnwritableLogStillReportsOnStderr) {
     TempDir dir;
     ScopedChdir cd(dir.path());
+    ScopedLogFailures logs;
     std::filesystem::create_directory("Exception.log");  // cannot be opened as a file
     Object src;
     testing::internal::CaptureStderr();
@@ -81,55 +85,79 @@ TEST(GameLogTest, InitializeTruncatesAndWriteAppends) {
     EXPECT_NE(log.find(") - Removed 3 images from memory...\n"), std::string::npos);
 }
 
-// A log that cannot be written (a full disk) is reported the first time, on standard
-// output for game.log and standard error for Exception.log, and again only once a write
-// to it has worked in between.
-TEST(LogTest, AFailedLogWriteIsReportedOnceUntilAWriteWorksAgain) {
+// A log that cannot be written (a full disk) or opened (a folder in its place) is reported
+// the first time, on standard output for game.log and standard error for Exception.log,
+// and again only once a write to it has worked in between.
+TEST(LogTest, ALogThatCannotBeWrittenIsReportedOnceUntilAWriteWorksAgain) {
     TempDir dir;
     ScopedChdir cd(dir.path());
+    ScopedLogFailures logs;
     Object src;
-    // Logs already past the limit below: the captures of what is said stay within it.
+    // Logs already past the limit of the full disk: the captures of what is said stay
+    // within it.
     const std::string full(4096, 'x');
-    WriteFile("game.log", full);
-    WriteFile("Exception.log", full);
+    std::optional<ScopedFileSizeLimit> limit;
+    const char* const kLogs[] = {"game.log", "Exception.log"};
+    struct Failure {
+        const char* what;
+        std::function<void()> start, end;  // has both logs fail; and checks and undoes it
+        std::string why;
+        const char* said;  // before the log's name
+    };
+    const Failure failures[] = {
+        {"a full disk",
+         [&] {
+             for (const char* log : kLogs) WriteFile(log, full);
+             limit.emplace(2048);
+         },
+         [&] {
+             limit.reset();
+             for (const char* log : kLogs) EXPECT_EQ(ReadFile(log), full) << log;
+         },
+         std::strerror(EFBIG), "Couldn't write"},
+        {"a folder in the place of the log",
+         [&] {
+             for (const char* log : kLogs) {
+                 std::filesystem::remove(log);
+                 std::filesystem::create_directory(log);
+             }
+         },
+         [&] {
+             for (const char* log : kLogs) EXPECT_EQ(std::filesystem::remove(log), true) << log;
+         },
+         "it is not a regular file", "Not writing"},
+    };
     auto count = [](const std::string& text, const std::string& line) {
         int n = 0;
         for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
             ++n;
         return n;
     };
-    const std::string gameLogLine =
-        "[WARNING] Couldn't write game.log: " + std::string(std::strerror(EFBIG)) + "\n";
-    const std::string exceptionLogLine =
-        "[WARNING] Couldn't write Exception.log: " + std::string(std::strerror(EFBIG)) + "\n";
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        std::string out, err;
-        {
-            ScopedFileSizeLimit limit(2048);
+    for (const Failure& f : failures)
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(std::string(f.what) + ", round " + std::to_string(round));
+            f.start();
             testing::internal::CaptureStdout();
             testing::internal::CaptureStderr();
             for (int k = 0; k < 3; ++k) {
                 GameLog::Write("ASSETS", "an entry");
                 Exception(&src, "a report");
             }
-            err = testing::internal::GetCapturedStderr();
-            out = testing::internal::GetCapturedStdout();
-        }
-        EXPECT_EQ(count(out, gameLogLine), 1) << out;
-        EXPECT_EQ(count(err, exceptionLogLine), 1) << err;
-        EXPECT_EQ(count(err, "Message: a report\n"), 3);
-        EXPECT_EQ(ReadFile("game.log"), full);
-        EXPECT_EQ(ReadFile("Exception.log"), full);
+            const std::string err = testing::internal::GetCapturedStderr();
+            const std::string out = testing::internal::GetCapturedStdout();
+            f.end();
+            const std::string line = std::string("[WARNING] ") + f.said + " ";
+            EXPECT_EQ(count(out, line + "game.log: " + f.why + "\n"), 1) << out;
+            EXPECT_EQ(count(err, line + "Exception.log: " + f.why + "\n"), 1) << err;
+            EXPECT_EQ(count(err, "[WARNING]"), 1) << err;
+            EXPECT_EQ(count(err, "Message: a report\n"), 3);
 
-        // Written again: the next failure is reported anew.
-        testing::internal::CaptureStderr();
-        GameLog::Write("ASSETS", "room again");
-        Exception(&src, "room again");
-        testing::internal::GetCapturedStderr();
-        EXPECT_NE(ReadFile("game.log").find("room again"), std::string::npos);
-        EXPECT_NE(ReadFile("Exception.log").find("room again"), std::string::npos);
-        WriteFile("game.log", full);
-        WriteFile("Exception.log", full);
-    }
+            // Written again: the next failure is reported anew.
+            testing::internal::CaptureStderr();
+            GameLog::Write("ASSETS", "room again");
+            Exception(&src, "room again");
+            testing::internal::GetCapturedStderr();
+            EXPECT_NE(ReadFile("game.log").find("room again"), std::string::npos);
+            EXPECT_NE(ReadFile("Exception.log").find("room again"), std::string::npos);
+        }
 }

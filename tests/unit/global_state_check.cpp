@@ -15,6 +15,7 @@
 #include "game/render.h"
 #include "shell/config.h"
 #include "shell/shell.h"
+#include "talmoor/Exception.h"
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Engine.h"
 
@@ -78,6 +79,9 @@ std::map<std::string, std::string> Snapshot() {
     s["g_tprojectiles"] = Pointer(g_tprojectiles);
     s["enemy list"] = Pointer(g_elist) + " " + std::to_string(g_ecount);
     s["portal sprites"] = Pointer(spr_portal_world) + " " + Pointer(spr_portal_warp);
+    // A log failure left told would keep the next test's failure unsaid.
+    s["log failures told"] = std::to_string(Exception::LogFailureTold()) + " " +
+                             std::to_string(GameLog::FailureTold());
     s["working directory"] = std::filesystem::current_path().string();
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator("."))

@@ -19,6 +19,7 @@
 #include "engine_ext/EmuStream.h"
 #include "engine_ext/WinException.h"
 #include "engine_ext/mpk2.h"
+#include "scoped_logs.h"
 #include "shell/config.h"
 #include "shell/shell.h"
 #include "talmoor/Exception.h"
@@ -387,7 +388,7 @@ TEST_F(HostileFilesTest, EveryWriterRefusesWhatIsNotARegularFileAndGoesOn) {
          },
          "[WARNING] Not writing log.txt: "},
         {"Exception.log", [&] { Exception(&source, "a report"); },
-         "Message: a report\nNot writing Exception.log: "},
+         "Message: a report\n[WARNING] Not writing Exception.log: "},
         {"config.dat", [] { t_Config().Write(); },
          "[ERROR] Config not saved!\n        Could not open 'config.dat' for writing!\n"
          "        Reason: "},
@@ -400,6 +401,7 @@ TEST_F(HostileFilesTest, EveryWriterRefusesWhatIsNotARegularFileAndGoesOn) {
             if (kind == "folder link" && folder.empty()) continue;
             const std::string what = kind + " as " + w.file;
             SCOPED_TRACE(what);
+            ScopedLogFailures logs;  // each kind is reported anew
             // What is planted, where, and how the writer says it refused it.
             std::string at = w.file, kindAt = kind, why;
             if (kind == "pipe") {

@@ -214,25 +214,86 @@ TEST_F(ReplaceFileTest, APlainFileWriteLeavesAnythingElseAtTheName) {
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1);
 }
 
-// The settings keep the permissions the player gave their file; one made read-only is
-// left as it is and the write refused, as a write into it would be (the super-user writes
-// into any file, and so replaces this one too).
-TEST_F(ReplaceFileTest, APlainFileKeepsItsPermissionsAndReadOnlyStaysAsItIs) {
-    WriteFile("config.dat", "old settings");
-    fs::permissions("config.dat", fs::perms::owner_read | fs::perms::owner_write |
-                                      fs::perms::group_read);
-    EXPECT_EQ(ReplaceFile("config.dat", bytes, ReplaceWhat::PlainFile, why), WriteResult::Written);
-    EXPECT_EQ(fs::status("config.dat").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+// The new file takes the permissions of the regular file it replaces, whatever the umask
+// would give: a save kept private stays private, and so do the settings. A save made
+// read-only is replaced too, and stays read-only.
+TEST_F(ReplaceFileTest, TheNewFileKeepsTheOldFilesPermissions) {
+    struct Case {
+        ReplaceWhat what;
+        fs::perms perms;
+    };
+    const Case cases[] = {
+        {ReplaceWhat::Anything, fs::perms(0600)},  {ReplaceWhat::Anything, fs::perms(0642)},
+        {ReplaceWhat::Anything, fs::perms(0400)},  {ReplaceWhat::PlainFile, fs::perms(0600)},
+        {ReplaceWhat::PlainFile, fs::perms(0642)},
+    };
+    for (const Case& c : cases) {
+        const char* const over = c.what == ReplaceWhat::Anything ? "anything" : "a plain file";
+        SCOPED_TRACE(std::string(over) + " of mode " + Octal(c.perms));
+        WriteFile("save.dat", "old save");
+        fs::permissions("save.dat", c.perms);
+        EXPECT_EQ(ReplaceFile("save.dat", bytes, c.what, why), WriteResult::Written);
+        EXPECT_EQ(ReadFile("save.dat"), std::string(188, 'Z'));
+        EXPECT_EQ(ModeOf("save.dat"), Octal(c.perms));
+        EXPECT_EQ(Entries(), std::vector<std::string>{"save.dat"});
+        fs::remove("save.dat");
+    }
+}
 
+// A link replaced by the save hands on nothing of the file it leads to, which stays as
+// it was.
+TEST_F(ReplaceFileTest, AReplacedLinkHandsOnNoPermissions) {
+    TempDir elsewhere;
+    const std::string outside = elsewhere.file("outside.dat");
+    WriteFile(outside, "outside");
+    fs::permissions(outside, fs::perms(0602));
+    fs::create_symlink(outside, "save.dat");
+    WriteFile("umask.dat", "");  // what a new file of the process gets
+    EXPECT_EQ(ReplaceFile("save.dat", bytes, ReplaceWhat::Anything, why), WriteResult::Written);
+    EXPECT_EQ(fs::symlink_status("save.dat").type(), fs::file_type::regular);
+    EXPECT_EQ(ModeOf("save.dat"), ModeOf("umask.dat"));
+    EXPECT_EQ(ModeOf(outside), "602");
+    EXPECT_EQ(ReadFile(outside), "outside");
+}
+
+// Settings made read-only are left as they are and the write refused, as a write into
+// them would be (the super-user writes into any file, and so replaces this one too).
+TEST_F(ReplaceFileTest, APlainFileMadeReadOnlyStaysAsItIs) {
     WriteFile("config.dat", "old settings");
-    fs::permissions("config.dat", fs::perms::owner_read | fs::perms::group_read);
+    fs::permissions("config.dat", fs::perms(0440));
     const WriteResult result = ReplaceFile("config.dat", bytes, ReplaceWhat::PlainFile, why);
     if (geteuid() != 0) {
         EXPECT_EQ(result, WriteResult::CannotOpen);
         EXPECT_EQ(why, std::strerror(EACCES));
         EXPECT_EQ(ReadFile("config.dat"), "old settings");
     }
-    EXPECT_EQ(fs::status("config.dat").permissions(), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(ModeOf("config.dat"), "440");
     EXPECT_EQ(Entries(), std::vector<std::string>{"config.dat"});
+}
+
+// A folder that may be written but not read (mode 0300) takes the new file and the rename
+// but cannot be opened to be synced: the file is in place, and the writer is told so with
+// the reason. The super-user opens any folder, so the test writes as a plain user.
+TEST_F(ReplaceFileTest, AFolderThatCannotBeReadIsNotSyncedAndSaysSo) {
+    fs::create_directory("box");
+    ASSERT_EQ(chown("box", ScopedPlainUser::User(), -1), 0);
+    for (ReplaceWhat what : {ReplaceWhat::Anything, ReplaceWhat::PlainFile})
+        for (const bool old : {false, true}) {
+            SCOPED_TRACE(std::string(what == ReplaceWhat::Anything ? "anything" : "a plain file") +
+                         (old ? " over a file" : " where none was"));
+            WriteResult result;
+            fs::permissions("box", fs::perms(0300));
+            {
+                ScopedChdir into("box");
+                ScopedPlainUser user;
+                if (old) WriteFile("save.dat", "old save");
+                result = ReplaceFile("save.dat", bytes, what, why);
+            }
+            fs::permissions("box", fs::perms(0700));  // to look inside
+            EXPECT_EQ(result, WriteResult::WrittenUnsynced);
+            EXPECT_EQ(why, "the folder cannot be opened: " + std::string(std::strerror(EACCES)));
+            EXPECT_EQ(ReadFile("box/save.dat"), std::string(188, 'Z'));
+            EXPECT_EQ(SortedEntries("box"), std::vector<std::string>{"save.dat"});
+            fs::remove("box/save.dat");
+        }
 }

@@ -28,6 +28,7 @@
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "play_fixture.h"
+#include "scoped_logs.h"
 #include "shell/savegame_manager.h"
 #include "shell/shell.h"
 #include "talmoor/FilePtr.h"
@@ -300,6 +301,7 @@ TEST_F(SaveGameTest, AFailedSaveIsReportedAndKeepsTheOldSave) {
     // A folder that takes no new file: the new file beside save.dat cannot be made, and
     // the report reaches standard error alone.
     {
+        ScopedLogFailures logs;
         ScopedChdir proc("/proc");
         testing::internal::CaptureStderr();
         EXPECT_FALSE(SaveGameManager::Game_Save(0, 0, player));
@@ -346,31 +348,38 @@ TEST_F(SaveGameTest, ASaveReplacesALinkAtSaveDatAndTouchesNothingElse) {
 
 // Another process puts a pipe in the place of save.dat and the save back, over and over,
 // while the game loads: each load reads the save or refuses the pipe, and none waits on
-// the pipe for a writer that never comes.
+// the pipe for a writer that never comes. The loads go on until both were met.
 TEST_F(SaveGameTest, ALoadRacingAPipeSwappedInNeverBlocks) {
     ASSERT_TRUE(SaveGameManager::Game_Save(0, 0, player));
     const std::string good = ReadFile("save.dat");
     std::atomic<bool> stop{false};
-    std::atomic<int> swaps{0};
     std::thread swapper([&] {
         while (!stop) {
             if (mkfifo("pipe", 0600) != 0 || std::rename("pipe", "save.dat") != 0) break;
             WriteFile("save.new", good);
             if (std::rename("save.new", "save.dat") != 0) break;
-            ++swaps;
         }
     });
     int loaded = 0, refused = 0;
+    std::string said;
     {
-        ScopedDeadline deadline(60, "a load racing a pipe");
+        ScopedDeadline deadline(120, "a load racing a pipe");
         testing::internal::CaptureStderr();
-        for (int k = 0; k < 300; ++k) (Load() ? loaded : refused)++;
-        testing::internal::GetCapturedStderr();
+        for (int k = 0; k < 20000 && (k < 300 || loaded == 0 || refused == 0); ++k)
+            (Load() ? loaded : refused)++;
+        said = testing::internal::GetCapturedStderr();
     }
     stop = true;
     swapper.join();
-    EXPECT_EQ(loaded + refused, 300);
-    EXPECT_GT(swaps.load(), 0);
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+    // Every refusal is the pipe's.
+    const std::string pipe = "Message: [IO ERROR] Couldn't open save.dat for reading (it is not "
+                             "a regular file). Ignoring request to load game\n";
+    int pipes = 0;
+    for (size_t at = said.find(pipe); at != std::string::npos; at = said.find(pipe, at + 1))
+        ++pipes;
+    EXPECT_EQ(pipes, refused);
 }
 
 // Damaged and hostile save files, each made from a good one.

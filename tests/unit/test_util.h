@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -55,6 +56,18 @@ inline std::vector<std::string> SortedEntries(const std::filesystem::path& folde
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Permission bits in octal, as chmod takes them: "600".
+inline std::string Octal(std::filesystem::perms perms) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%o", static_cast<unsigned>(perms));
+    return text;
+}
+
+// The permission bits of the file at `path` (a link followed), in octal.
+inline std::string ModeOf(const std::string& path) {
+    return Octal(std::filesystem::status(path).permissions());
 }
 
 // Unsets an environment variable for the lifetime of the object (DISPLAY, for example,
@@ -129,4 +142,25 @@ public:
 private:
     rlimit old_{};
     void (*oldHandler_)(int);
+};
+
+// This thread opens files as a user without privileges for the lifetime of the object:
+// the super-user, who opens any file whatever its permissions, as the user `User()` (the
+// files it makes meanwhile are that user's); anyone else as before. A folder that the test
+// gives to `User()` then stands as a player's own folder would.
+class ScopedPlainUser {
+public:
+    ScopedPlainUser() {
+        if (root_) setfsuid(kNobody);
+    }
+    ~ScopedPlainUser() {
+        if (root_) setfsuid(0);
+    }
+    ScopedPlainUser(const ScopedPlainUser&) = delete;
+    ScopedPlainUser& operator=(const ScopedPlainUser&) = delete;
+    static uid_t User() { return geteuid() == 0 ? kNobody : geteuid(); }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    const bool root_ = geteuid() == 0;
 };
