@@ -1,8 +1,9 @@
 # Helpers for running the real game under its own Xvfb. Source it from a test script.
 # Environment from CTest: GAME, GAMEDATA_DIR, SHOTS_DIR, XCLOSE, and LEVELC with its
-# LEVEL_TEXTURES list for tests that make a level of their own; E2E_WORK, where each test
-# keeps its files (the build tree, so that a test killed at its time limit, which cannot
-# clean up, leaves nothing in /tmp).
+# LEVEL_TEXTURES list for tests that make a level of their own; FRAME_CLOCK_LIB, the frame
+# clock (tools/bench/frame_clock.cpp) for tests that count the frames the game presents;
+# E2E_WORK, where each test keeps its files (the build tree, so that a test killed at its
+# time limit, which cannot clean up, leaves nothing in /tmp).
 set -euo pipefail
 # A command that fails outside a test's own checks ends the test: say which one.
 trap 'echo "FAIL: status $? from $(basename "${BASH_SOURCE[0]}"):$LINENO: $BASH_COMMAND" >&2' ERR
@@ -74,8 +75,14 @@ game_backtrace() {
 # Starts the game in the data copy; its output goes to out.txt and err.txt there. Returns
 # once start-up is over (or the game has ended) without touching the X server meanwhile:
 # a tool ending while the game connects could cost the game its connection (see above).
+# With FRAME_CLOCK naming a file, the game runs with the frame clock preloaded: each frame
+# it presents adds a line to that file, which every start empties. AddressSanitizer, which
+# wants to be loaded first, is told to let the clock go before it.
 start_game() {
-  ( cd "$GAME_DIR" && exec "$GAME" >out.txt 2>err.txt ) &
+  local clock=()
+  [ -n "${FRAME_CLOCK:-}" ] && clock=(env LD_PRELOAD="$FRAME_CLOCK_LIB" FRAME_CLOCK="$FRAME_CLOCK"
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+  ( cd "$GAME_DIR" && exec "${clock[@]}" "$GAME" >out.txt 2>err.txt ) &
   GAME_PID=$!
   local end=$((SECONDS + 120))
   until grep -q '^\[SYSTEM\] Game started\.$' "$GAME_DIR/out.txt" 2>/dev/null; do
@@ -143,7 +150,9 @@ shot() { x_retry import -window root "$SHOTS_DIR/$1.png"; }
 
 press() { x_retry xdotool keydown "$1"; sleep 0.15; x_retry xdotool keyup "$1"; sleep 0.1; }
 
-close_window() { x_retry "$XCLOSE" Vardrun; }
+# Sends the game a close request, as a desktop's close button does. CLOSE_SENT is left
+# holding when the X server had it, on the frame clock's clock (see start_game).
+close_window() { CLOSE_SENT=$(x_retry "$XCLOSE" Vardrun); }
 
 # Mean brightness (0..1) of a screenshot, for "is something drawn" checks.
 mean_level() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }

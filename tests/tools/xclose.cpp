@@ -1,10 +1,13 @@
 // Sends a window-manager close request (WM_DELETE_WINDOW) to every top-level window
 // whose name matches argv[1], as a desktop's close button would. Exit 1 if none found.
+// Prints when the server had taken the request in: the monotonic clock in milliseconds,
+// as the frame clock (tools/bench/frame_clock.cpp) notes its frames.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 int closeMatching(Display* dpy, Window w, const char* name, Atom protocols, Atom del) {
@@ -44,7 +47,10 @@ int main(int argc, char** argv) {
     Atom protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
     Atom del = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
     int found = closeMatching(dpy, DefaultRootWindow(dpy), argv[1], protocols, del);
-    XFlush(dpy);
-    XCloseDisplay(dpy);
-    return found > 0 ? 0 : 1;
+    XCloseDisplay(dpy);  // waits until the server has taken every request in
+    if (found == 0) return 1;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("%.3f\n", now.tv_sec * 1e3 + now.tv_nsec / 1e6);
+    return 0;
 }

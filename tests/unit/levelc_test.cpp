@@ -432,20 +432,27 @@ TEST(LevelCompilerEpisode, ReportsWhatOnlyTheWholeEpisodeShows) {
     };
     const Case cases[] = {
         {"an exit beyond the list", {level(0, "exit 3 1 5\nmusic 2 1 0\n")},
-         "level0.txt:15: cell (3, 1): the exit leads to level 5; the episode has levels 0 to 0"},
+         "level0.txt:15: cell (3, 1): the exit leads to level 5; the map list has levels 0 to 0"},
         {"a tune beyond the list", {level(0, "enemy 3 1 death-knight\nmusic 2 1 7\n")},
          "level0.txt:16: cell (2, 1): music 7 is not in the music list (3 tunes)"},
         {"no tune", {level(0, "enemy 3 1 death-knight\n")},
          "level0.txt: no music trigger"},
         {"the knight before the end",
          {level(0, "enemy 2 1 death-knight\n" + onward), level(1, knight)},
-         "level0.txt:17: cell (2, 1): the death knight waits in the last level"},
+         "level0.txt:17: cell (2, 1): the death knight must stand in the last level of the map "
+         "list, which is now level1.txt (level 1), not in level0.txt (level 0)"},
         {"two knights", {level(0, "enemy 2 1 death-knight\n" + knight)},
-         "level0.txt:16: cell (3, 1): a second death knight"},
-        {"no knight", {level(0, "exit 3 1 0\nmusic 2 1 0\n")},
-         "level0.txt: the episode has no death knight"},
-        {"a level no exit leads to", {level(0, "exit 3 1 0\nmusic 2 1 0\n"), level(1, knight)},
-         "level1.txt: no exit of the levels before leads here (level 1)"},
+         "level0.txt:16: cell (3, 1): a second death knight; the episode has one, in level0.txt "
+         "at (2, 1)"},
+        {"no knight", {level(0, onward), level(1, "exit 3 1 0\nmusic 2 1 0\n")},
+         "level1.txt: the episode has no death knight: it must stand in the last level of the "
+         "map list, level1.txt (level 1)"},
+        // reached only from a level the player never gets to
+        {"a level no exit leads to",
+         {level(0, "exit 3 1 0\nmusic 2 1 0\n"), level(1, "exit 3 1 2\nmusic 2 1 0\n"),
+          level(2, knight)},
+         "level1.txt: the player never gets here: the game starts in level0.txt (level 0), and "
+         "no exit on the way from there leads to level 1, this one"},
         // the player stands on the exit's cell of the new level until the frame ends
         {"an exit into lava",
          {level(0, onward), level(1, "enemy 2 1 death-knight\nmusic 2 1 0\nset 3 1 kind=lava\n")},
@@ -550,23 +557,17 @@ INSTANTIATE_TEST_SUITE_P(Levels, DemoLevelTest,
                                            DemoLevel{"arena", 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every level's portal leads on to the next, and the episode holds everything.
-TEST(DemoEpisode, LeadsFromLevelToLevelToTheArena) {
-    fs::path assets = sourceDir() / "data/assets";
-    if (!fs::exists(assets / "10-textures.txt")) GTEST_SKIP() << "no asset lists yet";
-    std::ifstream maps(assets / "20-maps.txt"), music(assets / "40-music.txt");
-    levelc::TextureTable textures = levelc::ReadTexturesFile((assets / "10-textures.txt").string());
-    std::vector<levelc::EpisodeLevel> levels;
-    for (const std::string& name : levelc::ReadMapNames("20-maps.txt", maps)) {
-        fs::path source = sourceDir() / "data/levels" / (name + ".txt");
-        std::ifstream in(source);
-        ASSERT_TRUE(in) << source;
-        levels.push_back({source.string(), levelc::Compile(source.string(), in, textures)});
-    }
-    ASSERT_EQ(levels.size(), 5u);
-    std::string report = levelc::CheckEpisode(levels, levelc::CountMusic(music));
-    EXPECT_EQ(report.find("MISSING"), std::string::npos) << report;
+fs::path assetsDir() { return sourceDir() / "data/assets"; }
 
+// The episode the build checks, from a folder of asset lists and one of level sources.
+levelc::Episode readEpisode(const fs::path& assets, const fs::path& levels) {
+    return levelc::ReadEpisode((assets / "10-textures.txt").string(),
+                               (assets / "20-maps.txt").string(),
+                               (assets / "40-music.txt").string(), levels.string());
+}
+
+// One chain of levels: each level's portals lead to the next, and the last has none.
+void expectChain(const std::vector<levelc::EpisodeLevel>& levels) {
     for (size_t n = 0; n < levels.size(); ++n) {
         SCOPED_TRACE(levels[n].source);
         int exits = 0;
@@ -577,6 +578,17 @@ TEST(DemoEpisode, LeadsFromLevelToLevelToTheArena) {
         }
         EXPECT_EQ(exits > 0, n + 1 < levels.size());
     }
+}
+
+// Every level's portal leads on to the next, and the episode holds everything.
+TEST(DemoEpisode, LeadsFromLevelToLevelToTheArena) {
+    if (!fs::exists(assetsDir() / "10-textures.txt")) GTEST_SKIP() << "no asset lists yet";
+    const levelc::Episode episode = readEpisode(assetsDir(), sourceDir() / "data/levels");
+    const std::vector<levelc::EpisodeLevel>& levels = episode.levels;
+    ASSERT_EQ(levels.size(), 5u);
+    std::string report = levelc::CheckEpisode(levels, episode.musicCount);
+    EXPECT_EQ(report.find("MISSING"), std::string::npos) << report;
+    expectChain(levels);
 
     // The foes grow harder from level to level: by the experience the game pays for them,
     // each level's foes are worth more in all than the last's.
@@ -589,6 +601,106 @@ TEST(DemoEpisode, LeadsFromLevelToLevelToTheArena) {
                 if (k.code == c.o) worth += k.xp;
         EXPECT_GT(worth, lastWorth);
         lastWorth = worth;
+    }
+}
+
+// The indented block of the level editing guide that begins with a line starting with
+// `first`, its indentation taken off: an example as a modder copies it out of the guide.
+std::string guideBlock(const std::string& first) {
+    std::ifstream in(sourceDir() / "data/pack/Level Editing Readme.txt");
+    std::string line, block;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!inside && line.rfind("    " + first, 0) != 0) continue;
+        if (inside && !line.empty() && line.rfind("    ", 0) != 0) break;
+        inside = true;
+        block += (line.empty() ? "" : line.substr(4)) + "\n";
+    }
+    while (block.size() > 1 && block.substr(block.size() - 2) == "\n\n") block.pop_back();
+    return block;
+}
+
+// The words of a text with every run of spaces and line ends made one space: a message
+// as the guide wraps it.
+std::string words(const std::string& text) {
+    std::istringstream in(text);
+    std::string word, out;
+    while (in >> word) out += (out.empty() ? "" : " ") + word;
+    return out;
+}
+
+// The guide's way to add a level, on a copy of the episode: its example level goes into
+// the levels folder, its line into the map list where the guide shows it.
+class GuideLevelTest : public ::testing::Test {
+   protected:
+    TempDir dir;
+    fs::path assets = dir.path() / "assets", levels = dir.path() / "levels";
+    std::string crypt = guideBlock("; crypt.txt:");
+
+    void SetUp() override {
+        if (!fs::exists(assetsDir() / "10-textures.txt")) GTEST_SKIP() << "no asset lists yet";
+        ASSERT_NE(crypt.find("\nexit "), std::string::npos) << "no example level in the guide";
+        fs::copy(assetsDir(), assets, fs::copy_options::recursive);
+        fs::copy(sourceDir() / "data/levels", levels, fs::copy_options::recursive);
+        WriteFile((levels / "crypt.txt").string(), crypt);
+    }
+
+    levelc::Episode withMaps(const std::string& maps) {
+        WriteFile((assets / "20-maps.txt").string(), maps);
+        return readEpisode(assets, levels);
+    }
+};
+
+TEST_F(GuideLevelTest, TheExampleLevelJoinsTheChainBeforeTheArena) {
+    const std::string maps = guideBlock("map ./maps/level1.map");
+    ASSERT_NE(maps.find("map ./maps/crypt.map\nmap ./maps/arena.map\n"), std::string::npos)
+        << maps;
+    const levelc::Episode episode = withMaps(maps);
+    ASSERT_EQ(episode.levels.size(), 6u);
+    EXPECT_EQ(episode.levels[4].source, (levels / "crypt.txt").string());
+    std::string report;
+    try {
+        report = levelc::CheckEpisode(episode.levels, episode.musicCount);
+    } catch (const levelc::CompileError& e) {
+        FAIL() << e.what();
+    }
+    EXPECT_EQ(report.find("MISSING"), std::string::npos) << report;
+    expectChain(episode.levels);
+}
+
+// The ways the guide warns against stop the check with the messages it quotes.
+TEST_F(GuideLevelTest, WrongTurnsAreRefusedAsTheGuideSays) {
+    const std::string demo = ReadFile((assetsDir() / "20-maps.txt").string());
+    std::string before3 = demo;
+    before3.insert(before3.find("map ./maps/level3.map"), "map ./maps/crypt.map\n");
+    struct Case {
+        const char* what;
+        std::string maps;
+        std::string exit;  // the example level's exit line
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"after the arena", demo + "map ./maps/crypt.map\n", "", guideBlock("arena.txt:")},
+        // its own exit leads on to level3, whose exit still names level4's old number
+        {"before level3, the later exits left as they were", before3, "exit 10 4 3",
+         guideBlock("level4.txt:")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.quoted.empty()) << "the guide quotes no message";
+        std::string level = crypt;
+        if (!c.exit.empty()) {
+            const size_t at = level.find("\nexit ");
+            level.replace(at + 1, level.find('\n', at + 1) - at - 1, c.exit);
+        }
+        WriteFile((levels / "crypt.txt").string(), level);
+        const levelc::Episode episode = withMaps(c.maps);
+        try {
+            levelc::CheckEpisode(episode.levels, episode.musicCount);
+            ADD_FAILURE() << "no error, expected " << c.quoted;
+        } catch (const levelc::CompileError& e) {
+            EXPECT_EQ(words(e.what()), words(levels.string() + "/" + c.quoted));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tools/levelc/Episode.h"
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <utility>
@@ -77,12 +78,30 @@ int CountMusic(std::istream& in) {
     return count;
 }
 
+Episode ReadEpisode(const std::string& texturesPath, const std::string& mapsPath,
+                    const std::string& musicPath, const std::string& levelsDir) {
+    const TextureTable textures = ReadTexturesFile(texturesPath);
+    std::ifstream maps = OpenInput(mapsPath, "the map list");
+    std::ifstream music = OpenInput(musicPath, "the music list");
+    Episode episode;
+    for (const std::string& name : ReadMapNames(mapsPath, maps)) {
+        const std::string source = levelsDir + "/" + name + ".txt";
+        std::ifstream in = OpenInput(source, "the level source");
+        episode.levels.push_back({source, Compile(source, in, textures)});
+    }
+    episode.musicCount = CountMusic(music);
+    return episode;
+}
+
 std::string CheckEpisode(const std::vector<EpisodeLevel>& levels, int musicCount) {
     if (levels.empty()) throw CompileError("episode", 0, "no levels in the map list");
     const int32_t count = int32_t(levels.size());
     std::string report = "Episode of " + std::to_string(count) + " levels:\n";
     std::vector<std::set<int32_t>> leadsTo(levels.size());
-    int knights = 0;
+    std::string knight;  // where the first death knight stands
+    auto levelName = [&](int32_t n) {
+        return fileName(levels[size_t(n)].source) + " (level " + std::to_string(n) + ")";
+    };
 
     for (size_t n = 0; n < levels.size(); ++n) {
         const EpisodeLevel& l = levels[n];
@@ -96,15 +115,19 @@ std::string CheckEpisode(const std::vector<EpisodeLevel>& levels, int musicCount
                 music = cell.lo;
             }
             if (cell.o == kDeathKnight) {
-                if (++knights > 1) fail(l, c, r, "a second death knight; the episode has one");
+                if (!knight.empty())
+                    fail(l, c, r, "a second death knight; the episode has one, " + knight);
+                knight = "in " + fileName(l.source) + " at " + Where(c, r);
                 if (int32_t(n) != count - 1)
-                    fail(l, c, r, "the death knight waits in the last level, the arena");
+                    fail(l, c, r,
+                         "the death knight must stand in the last level of the map list, which "
+                         "is now " + levelName(count - 1) + ", not in " + levelName(int32_t(n)));
             }
             if (cell.col != kExitKind) return;
             if (cell.lo < 0 || cell.lo >= count)
                 fail(l, c, r,
                      "the exit leads to level " + std::to_string(cell.lo) +
-                         "; the episode has levels 0 to " + std::to_string(count - 1));
+                         "; the map list has levels 0 to " + std::to_string(count - 1));
             // The player stands on the same cell of the new level until the frame ends.
             const EpisodeLevel& next = levels[size_t(cell.lo)];
             if (next.level.inside(c, r) && IsLava(next.level.at(c, r).col))
@@ -123,7 +146,10 @@ std::string CheckEpisode(const std::vector<EpisodeLevel>& levels, int musicCount
                   std::to_string(l.level.height) + ", music " + std::to_string(music) +
                   (exits.empty() ? ", no exit" : ", exit to " + exits) + "\n";
     }
-    if (knights == 0) throw CompileError(levels.back().source, 0, "the episode has no death knight");
+    if (knight.empty())
+        throw CompileError(levels.back().source, 0,
+                           "the episode has no death knight: it must stand in the last level "
+                           "of the map list, " + levelName(count - 1));
 
     std::vector<char> reached(levels.size(), 0);
     std::vector<size_t> todo{0};
@@ -140,8 +166,9 @@ std::string CheckEpisode(const std::vector<EpisodeLevel>& levels, int musicCount
     for (size_t n = 0; n < levels.size(); ++n)
         if (!reached[n])
             throw CompileError(levels[n].source, 0,
-                               "no exit of the levels before leads here (level " +
-                                   std::to_string(n) + ")");
+                               "the player never gets here: the game starts in " +
+                                   levelName(0) + ", and no exit on the way from there "
+                                   "leads to level " + std::to_string(n) + ", this one");
 
     std::vector<Need> needs = episodeNeeds();
     for (size_t n = 0; n < levels.size(); ++n)

@@ -21,6 +21,16 @@ std::vector<std::string> ReadMapNames(const std::string& name, std::istream& in)
 // The number of "music" lines of an asset-list fragment.
 int CountMusic(std::istream& in);
 
+// The episode as the build checks it: the levels of the maps fragment's "map" lines, each
+// compiled from levelsDir/<name>.txt, and the number of tunes of the music fragment.
+// Raises CompileError for a file that cannot be read or a level that does not compile.
+struct Episode {
+    std::vector<EpisodeLevel> levels;
+    int musicCount = 0;
+};
+Episode ReadEpisode(const std::string& texturesPath, const std::string& mapsPath,
+                    const std::string& musicPath, const std::string& levelsDir);
+
 // Checks what only the whole episode shows: every exit leads to a level of the episode
 // without setting the player down in lava there, every level is reached from the first,
 // the one death knight waits in the last, each level starts a tune of the music list, and

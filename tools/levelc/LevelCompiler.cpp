@@ -534,9 +534,14 @@ TextureTable ReadTextures(const std::string& name, std::istream& in) {
     return table;
 }
 
-TextureTable ReadTexturesFile(const std::string& path) {
+std::ifstream OpenInput(const std::string& path, const std::string& what) {
     std::ifstream in(path);
-    if (!in) throw CompileError(path, 0, "cannot open the textures list");
+    if (!in) throw CompileError(path, 0, "cannot open " + what);
+    return in;
+}
+
+TextureTable ReadTexturesFile(const std::string& path) {
+    std::ifstream in = OpenInput(path, "the textures list");
     return ReadTextures(path, in);
 }
 

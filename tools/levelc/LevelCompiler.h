@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <istream>
 #include <map>
@@ -56,6 +57,9 @@ struct TextureTable {
 // blank nor a comment, split as the game splits them, the keyword in lower case.
 void ForEachAssetLine(std::istream& in,
                       const std::function<void(int, const std::vector<std::string>&)>& f);
+
+// Opens an input file, or raises CompileError naming it as `what` ("the level source").
+std::ifstream OpenInput(const std::string& path, const std::string& what);
 
 TextureTable ReadTextures(const std::string& name, std::istream& in);
 TextureTable ReadTexturesFile(const std::string& path);

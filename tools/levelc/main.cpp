@@ -16,16 +16,10 @@
 
 namespace {
 
-std::ifstream open(const std::string& path, const char* what) {
-    std::ifstream in(path);
-    if (!in) throw levelc::CompileError(path, 0, std::string("cannot open the ") + what);
-    return in;
-}
-
 int compileLevel(const std::string& source, const std::string& texturesPath,
                  const std::string& out) {
     levelc::TextureTable textures = levelc::ReadTexturesFile(texturesPath);
-    std::ifstream in = open(source, "level source");
+    std::ifstream in = levelc::OpenInput(source, "the level source");
     std::string bytes = levelc::Encode(levelc::Compile(source, in, textures));
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), std::streamsize(bytes.size()));
@@ -39,16 +33,9 @@ int compileLevel(const std::string& source, const std::string& texturesPath,
 
 int checkEpisode(const std::string& texturesPath, const std::string& mapsPath,
                  const std::string& musicPath, const std::string& levelsDir) {
-    levelc::TextureTable textures = levelc::ReadTexturesFile(texturesPath);
-    std::ifstream maps = open(mapsPath, "map list");
-    std::ifstream music = open(musicPath, "music list");
-    std::vector<levelc::EpisodeLevel> levels;
-    for (const std::string& name : levelc::ReadMapNames(mapsPath, maps)) {
-        const std::string source = levelsDir + "/" + name + ".txt";
-        std::ifstream in = open(source, "level source");
-        levels.push_back({source, levelc::Compile(source, in, textures)});
-    }
-    std::cout << levelc::CheckEpisode(levels, levelc::CountMusic(music));
+    const levelc::Episode episode =
+        levelc::ReadEpisode(texturesPath, mapsPath, musicPath, levelsDir);
+    std::cout << levelc::CheckEpisode(episode.levels, episode.musicCount);
     return 0;
 }
 
