@@ -33,6 +33,7 @@ std::vector<std::string> Assets::nt_levels;
 std::vector<std::string> Assets::nt_music;
 emuStream* Assets::myEmuStream = nullptr;
 MPK2 Assets::packfile;
+std::uint64_t Assets::decodedBytes = 0;
 
 namespace {
 
@@ -45,7 +46,7 @@ float libraryVolume(int volume) { return static_cast<float>(std::max(volume, 0))
 
 // Why `what`, of `bytes` decoded, cannot be held within the budget; empty when it can.
 std::string pastBudget(const std::string& what, std::uint64_t bytes) {
-    const std::uint64_t left = Assets::kDecodeBudget - Assets::DecodedBytes();
+    const std::uint64_t left = Assets::kDecodeBudget - Assets::decodedBytes;
     if (bytes <= left) return "";
     return what + " take " + std::to_string(bytes) + " bytes decoded, and " +
            std::to_string(left) + " of the " + std::to_string(Assets::kDecodeBudget) +
@@ -63,6 +64,7 @@ Image::Admit admitPicture(std::string& refused) {
 
 void registerImage(std::unique_ptr<Image> image, const std::string& source,
                    const std::string& ident) {
+    Assets::decodedBytes += Assets::DecodedBytes(*image);
     Assets::ls_images.push_back(image.release());
     Assets::nt_images.push_back(ident);
     GameLog::Write("ASSETS",
@@ -91,6 +93,7 @@ std::string LoadSoundFile(sf::SoundBuffer& buffer, const std::string& file) {
     }
     buffer.loadFromSamples(sound.samples.data(), sound.samples.size(), sound.channels,
                            sound.rate);
+    Assets::decodedBytes += Assets::DecodedBytes(buffer);
     return "";
 }
 
@@ -125,13 +128,12 @@ std::string Assets::AddImageX(const std::string& entry, const std::string& ident
     return refused;
 }
 
-std::uint64_t Assets::DecodedBytes() {
-    std::uint64_t bytes = 0;
-    for (const Image* image : ls_images)
-        bytes += std::uint64_t(4) * image->GetWidth() * image->GetHeight();
-    for (const sf::SoundBuffer* buffer : ls_sbuffers)
-        if (buffer) bytes += 2 * buffer->getSampleCount();
-    return bytes;
+std::uint64_t Assets::DecodedBytes(const Image& image) {
+    return std::uint64_t(4) * image.GetWidth() * image.GetHeight();
+}
+
+std::uint64_t Assets::DecodedBytes(const sf::SoundBuffer& buffer) {
+    return 2 * buffer.getSampleCount();
 }
 
 Image* Assets::GetImage(const std::string& ident) {
@@ -332,6 +334,7 @@ void Assets::Destroy() {
     ls_objects.clear();
     ls_sounds.clear();
     ls_sbuffers.clear();
+    decodedBytes = 0;
     nt_music.clear();
     nt_images.clear();
     nt_levels.clear();

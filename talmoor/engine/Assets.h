@@ -45,8 +45,10 @@ public:
     // As many sounds as the mixer can hold: OpenAL Soft makes at most 256 sources, each
     // sound takes one for good and the music stream one more.
     static constexpr std::size_t kMaxSounds = 255;
-    // The bytes of the budget that the registered pictures and sounds hold.
-    static std::uint64_t DecodedBytes();
+    static std::uint64_t decodedBytes;  // of the budget, held by the registered pictures and sounds
+    // What a picture (4 bytes a pixel) and a sound (2 bytes a sample) hold of the budget.
+    static std::uint64_t DecodedBytes(const Image& image);
+    static std::uint64_t DecodedBytes(const sf::SoundBuffer& buffer);
 
     // Refuses instancing: always throws.
     Assets();

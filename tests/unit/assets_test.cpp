@@ -350,7 +350,7 @@ TEST_F(AssetsTest, ALinePastTheBudgetEndsTheListBeforeItsFileIsDecoded) {
     WriteFile("high.png", SolidPng(4096, 2047));
     LoadList("texture big ./big.png\ntexture high ./high.png\n");
     ASSERT_EQ(Assets::GetImage("high")->GetHeight(), 2047u);
-    const uint64_t taken = Assets::DecodedBytes();
+    const uint64_t taken = Assets::decodedBytes;
     ASSERT_EQ(taken, 4u * (97 + 4096 * 4096 + 4096 * 2047));  // the font and the two pictures
     const uint64_t left = Assets::kDecodeBudget - taken;
     ASSERT_EQ(left, 15996u);
@@ -393,14 +393,14 @@ TEST_F(AssetsTest, ALinePastTheBudgetEndsTheListBeforeItsFileIsDecoded) {
         EXPECT_EQ(Assets::nt_images, (std::vector<std::string>{"font game", "big", "high"}));
         EXPECT_TRUE(Assets::ls_sounds.empty());
         EXPECT_TRUE(Assets::nt_levels.empty());
-        EXPECT_EQ(Assets::DecodedBytes(), taken);
+        EXPECT_EQ(Assets::decodedBytes, taken);
     }
     if (!device) return;
     testing::internal::CaptureStderr();
     LoadList("sound fills.wav\nmap after.grv\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(Assets::ls_sbuffers.at(0)->getSampleCount(), left / 2);
-    EXPECT_EQ(Assets::DecodedBytes(), Assets::kDecodeBudget);
+    EXPECT_EQ(Assets::decodedBytes, Assets::kDecodeBudget);
     EXPECT_EQ(Assets::nt_levels, std::vector<std::string>{"after.grv"});
 }
 
