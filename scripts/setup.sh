@@ -8,6 +8,7 @@ packages=(
   cmake g++ make pkg-config libgtest-dev
   libsfml-dev libgme-dev zlib1g-dev libpng-dev libsndfile1-dev libgl1-mesa-dev libglu1-mesa-dev
   libx11-dev libxtst-dev mesa-utils xvfb xauth xdotool x11-apps x11-utils imagemagick sox gdb
+  time
 )
 [ "${1:-}" = --fuzz ] && packages+=(clang libclang-rt-14-dev)
 

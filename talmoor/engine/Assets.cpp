@@ -33,6 +33,7 @@ std::vector<std::string> Assets::nt_levels;
 std::vector<std::string> Assets::nt_music;
 emuStream* Assets::myEmuStream = nullptr;
 MPK2 Assets::packfile;
+std::uint64_t Assets::decodedBytes = 0;
 
 namespace {
 
@@ -43,8 +44,27 @@ const char* const kBonusFiles[] = {"Developers Notes.txt", "Design.txt",
 // only a negative one, which OpenAL refuses with an error, is taken as silence.
 float libraryVolume(int volume) { return static_cast<float>(std::max(volume, 0)); }
 
+// Why `what`, of `bytes` decoded, cannot be held within the budget; empty when it can.
+std::string pastBudget(const std::string& what, std::uint64_t bytes) {
+    const std::uint64_t left = Assets::kDecodeBudget - Assets::decodedBytes;
+    if (bytes <= left) return "";
+    return what + " take " + std::to_string(bytes) + " bytes decoded, and " +
+           std::to_string(left) + " of the " + std::to_string(Assets::kDecodeBudget) +
+           " bytes for pictures and sounds are left";
+}
+
+// Takes a picture when its pixels fit the budget, else keeps why not in `refused`.
+Image::Admit admitPicture(std::string& refused) {
+    return [&refused](unsigned width, unsigned height) {
+        refused = pastBudget(std::to_string(width) + " x " + std::to_string(height) + " pixels",
+                             std::uint64_t(4) * width * height);
+        return refused.empty();
+    };
+}
+
 void registerImage(std::unique_ptr<Image> image, const std::string& source,
                    const std::string& ident) {
+    Assets::decodedBytes += Assets::DecodedBytes(*image);
     Assets::ls_images.push_back(image.release());
     Assets::nt_images.push_back(ident);
     GameLog::Write("ASSETS",
@@ -56,17 +76,25 @@ void checkNewIdent(const std::string& ident) {
         Exception::ThrowFresh("AssetManager: ident '" + ident + "' already defined!");
 }
 
-// Decodes a sound file into the buffer; one that is refused leaves the buffer silent.
-void LoadSoundFile(sf::SoundBuffer& buffer, const std::string& file) {
+// Decodes a sound file into the buffer when its samples fit the budget, else says why not
+// before decoding them. A file that cannot be used leaves the buffer silent.
+std::string LoadSoundFile(sf::SoundBuffer& buffer, const std::string& file) {
+    std::string refused;
     DecodedSound sound;
-    const std::string problem = DecodeSoundFile(file, sound);
+    const std::string problem = DecodeSoundFile(file, sound, [&refused](std::uint64_t samples) {
+        refused = pastBudget(std::to_string(samples) + " samples", 2 * samples);
+        return refused.empty();
+    });
+    if (!refused.empty()) return refused;
     if (!problem.empty()) {
         std::cerr << "Failed to load sound file \"" << file << "\". Reason: " << problem
                   << std::endl;
-        return;
+        return "";
     }
     buffer.loadFromSamples(sound.samples.data(), sound.samples.size(), sound.channels,
                            sound.rate);
+    Assets::decodedBytes += Assets::DecodedBytes(buffer);
+    return "";
 }
 
 void stopMusic() {
@@ -80,19 +108,32 @@ void stopMusic() {
 
 Assets::Assets() { Exception::ThrowFresh("Class 'Assets' is not supposed to be instanced!"); }
 
-void Assets::AddImage(const std::string& filename, const std::string& ident) {
+std::string Assets::AddImage(const std::string& filename, const std::string& ident) {
     checkNewIdent(ident);
     auto image = std::make_unique<Image>();
-    image->LoadFromFile(filename);  // an unreadable file stays registered as an empty image
-    registerImage(std::move(image), filename, ident);
+    std::string refused;
+    // An unreadable file stays registered as an empty image.
+    image->LoadFromFile(filename, admitPicture(refused));
+    if (refused.empty()) registerImage(std::move(image), filename, ident);
+    return refused;
 }
 
-void Assets::AddImageX(const std::string& entry, const std::string& ident) {
+std::string Assets::AddImageX(const std::string& entry, const std::string& ident) {
     checkNewIdent(ident);
     auto image = std::make_unique<Image>();
+    std::string refused;
     const uint32_t length = packfile.GetLength(entry);
-    image->LoadFromMemory(packfile.GetDataPtr(entry), length, entry);
-    registerImage(std::move(image), entry, ident);
+    image->LoadFromMemory(packfile.GetDataPtr(entry), length, entry, admitPicture(refused));
+    if (refused.empty()) registerImage(std::move(image), entry, ident);
+    return refused;
+}
+
+std::uint64_t Assets::DecodedBytes(const Image& image) {
+    return std::uint64_t(4) * image.GetWidth() * image.GetHeight();
+}
+
+std::uint64_t Assets::DecodedBytes(const sf::SoundBuffer& buffer) {
+    return 2 * buffer.getSampleCount();
 }
 
 Image* Assets::GetImage(const std::string& ident) {
@@ -118,22 +159,29 @@ std::string Assets::GetLevel(int index) {
     return nt_levels.empty() ? std::string() : nt_levels[0];
 }
 
-void Assets::AddSound(const std::string& file) {
+std::string Assets::AddSound(const std::string& file) {
+    // A sound past the mixer's sources would fail every call made on it, each with its own
+    // error message from the multimedia library; the same list counts without a device too.
+    if (ls_sounds.size() >= kMaxSounds)
+        return "it would be sound " + std::to_string(kMaxSounds + 1) +
+               ", and the mixer holds at most " + std::to_string(kMaxSounds);
     // Without an audio device the index is kept but nothing is made to play.
     if (!AudioDeviceAvailable()) {
         ls_sbuffers.push_back(nullptr);
         ls_sounds.push_back(nullptr);
-        return;
+        return "";
     }
-    auto* buffer = new sf::SoundBuffer;
-    LoadSoundFile(*buffer, file);
+    auto buffer = std::make_unique<sf::SoundBuffer>();
+    const std::string refused = LoadSoundFile(*buffer, file);
+    if (!refused.empty()) return refused;
     auto* effect = new sf::Sound(*buffer);
     effect->setLoop(false);
     effect->setPitch(1.f);
     effect->setVolume(100.f);
     effect->setPosition(0.f, 0.f, 0.f);
-    ls_sbuffers.push_back(buffer);
+    ls_sbuffers.push_back(buffer.release());
     ls_sounds.push_back(effect);
+    return "";
 }
 
 void Assets::PlaySound(int index) {
@@ -189,31 +237,36 @@ void Assets::LoadList(const std::string& fname) {
         Exception::ThrowFresh("[FATAL]Couldn't open asset-file '" + fname + "' (" + why + ")!");
     }
 
-    for (const std::string& line : lines) {
+    for (std::size_t number = 1; number <= lines.size(); ++number) {
+        const std::string& line = lines[number - 1];
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> tokens = Brin::split(line, ' ');
         if (tokens.size() < 2) continue;
         const std::string keyword = Brin::lower(tokens[0]);
         for (size_t i = 1; i < tokens.size(); ++i) tokens[i] = Brin::strip(tokens[i], '\t');
 
+        std::string refused;  // by the registry, before the file is decoded
         if (Brin::same(keyword, "tilewidth")) {
             TileWidth = std::atoi(tokens[1].c_str());
         } else if (Brin::same(keyword, "tileheight")) {
             TileHeight = std::atoi(tokens[1].c_str());
         } else if (Brin::same(keyword, "texture")) {
-            if (tokens.size() >= 3) AddImage(tokens[2], tokens[1]);
+            if (tokens.size() >= 3) refused = AddImage(tokens[2], tokens[1]);
         } else if (Brin::same(keyword, "paktexture")) {
-            if (tokens.size() >= 3) AddImageX(tokens[2], tokens[1]);
+            if (tokens.size() >= 3) refused = AddImageX(tokens[2], tokens[1]);
         } else if (Brin::same(keyword, "map")) {
             std::printf("Loaded map %s\n", tokens[1].c_str());
             AddLevel(tokens[1]);
         } else if (Brin::same(keyword, "sound")) {
-            std::printf("Loaded sound effect %s\n", tokens[1].c_str());
-            AddSound(tokens[1]);
+            refused = AddSound(tokens[1]);
+            if (refused.empty()) std::printf("Loaded sound effect %s\n", tokens[1].c_str());
         } else if (Brin::same(keyword, "music")) {
             std::printf("Loaded music effect %s\n", tokens[1].c_str());
             AddMusic(tokens[1]);
         }
+        if (!refused.empty())
+            Exception::ThrowFresh("[FATAL] The asset list '" + fname + "', line " +
+                                  std::to_string(number) + " (" + line + "): " + refused);
     }
 }
 
@@ -281,6 +334,7 @@ void Assets::Destroy() {
     ls_objects.clear();
     ls_sounds.clear();
     ls_sbuffers.clear();
+    decodedBytes = 0;
     nt_music.clear();
     nt_images.clear();
     nt_levels.clear();

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,11 +37,27 @@ public:
     static emuStream* myEmuStream;                     // owned; at most one stream
     static MPK2 packfile;
 
+    // The most the registry holds decoded, in bytes: the pixels of its pictures (4 bytes
+    // each) and the samples of its sounds (2 bytes each) together. The shipped list decodes
+    // 10.5 MiB (9.8 of pictures, 0.7 of sounds); this is about nine times as much, and room
+    // beside it for one picture of the largest size (64 MiB).
+    static constexpr std::uint64_t kDecodeBudget = std::uint64_t(96) << 20;
+    // As many sounds as the mixer can hold: OpenAL Soft makes at most 256 sources, each
+    // sound takes one for good and the music stream one more.
+    static constexpr std::size_t kMaxSounds = 255;
+    static std::uint64_t decodedBytes;  // of the budget, held by the registered pictures and sounds
+    // What a picture (4 bytes a pixel) and a sound (2 bytes a sample) hold of the budget.
+    static std::uint64_t DecodedBytes(const Image& image);
+    static std::uint64_t DecodedBytes(const sf::SoundBuffer& buffer);
+
     // Refuses instancing: always throws.
     Assets();
 
-    static void AddImage(const std::string& filename, const std::string& ident);
-    static void AddImageX(const std::string& entry, const std::string& ident);
+    // The registrations return why the registry turned the file away, before decoding it,
+    // as past kDecodeBudget or kMaxSounds (nothing is registered then); empty when it is
+    // registered, also empty or silent when the file cannot be used.
+    static std::string AddImage(const std::string& filename, const std::string& ident);
+    static std::string AddImageX(const std::string& entry, const std::string& ident);
     // Throws Exception when no image has that identifier.
     static Image* GetImage(const std::string& ident);
     // nullptr, and no report, when no image has that identifier.
@@ -51,7 +69,7 @@ public:
     // Level 0 when the index is out of range (also when negative).
     static std::string GetLevel(int index);
 
-    static void AddSound(const std::string& file);
+    static std::string AddSound(const std::string& file);
     static void PlaySound(int index);
     static void PlaySound3D(int index, const MXVector& pos);
 
@@ -61,7 +79,8 @@ public:
     static void SetMusicVolume(int volume);
     static void SetSoundVolume(int volume);
 
-    // Reads the asset list; throws Exception when it cannot be opened.
+    // Reads the asset list; throws Exception when it cannot be opened, and at the first line
+    // that the registry turns away, naming it.
     static void LoadList(const std::string& fname);
     static void LoadPack(const std::string& name);
     // Writes the bonus texts from the pack into "./stuff/", making the folder when missing.

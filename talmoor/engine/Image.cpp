@@ -21,7 +21,7 @@ void ReportRefused(const std::string& source, const std::string& why) {
 
 }  // namespace
 
-bool Image::LoadFromFile(const std::string& filename) {
+bool Image::LoadFromFile(const std::string& filename, const Admit& admit) {
     std::vector<unsigned char> bytes;
     const std::string problem = ReadRegularFile(filename, kMaxImageFileBytes, bytes);
     if (!problem.empty()) {
@@ -33,20 +33,22 @@ bool Image::LoadFromFile(const std::string& filename) {
         ReportRefused(filename, problem);
         return false;
     }
-    return LoadFromMemory(bytes.data(), bytes.size(), filename);
+    return LoadFromMemory(bytes.data(), bytes.size(), filename, admit);
 }
 
-bool Image::LoadFromMemory(const void* data, std::size_t size, const std::string& source) {
+bool Image::LoadFromMemory(const void* data, std::size_t size, const std::string& source,
+                           const Admit& admit) {
     texture.reset();
     opaque.reset();
     partial.reset();
     visible.clear();
     pixels = sf::Image();
     if (data == nullptr || size == 0) return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
     unsigned width = 0, height = 0;
+    if (admit && PngSides(bytes, size, width, height) && !admit(width, height)) return false;
     std::vector<unsigned char> rgba;
-    const std::string problem =
-        DecodePng(static_cast<const unsigned char*>(data), size, width, height, rgba);
+    const std::string problem = DecodePng(bytes, size, width, height, rgba);
     if (!problem.empty()) {
         ReportRefused(source, problem);
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,8 +18,13 @@
 // naming `source`.
 class Image {
 public:
-    bool LoadFromFile(const std::string& filename);
-    bool LoadFromMemory(const void* data, std::size_t size, const std::string& source);
+    // Asked with the sides of a picture before any of its pixels is decoded: false leaves
+    // the image empty, unreported, for the one that asked says why.
+    using Admit = std::function<bool(unsigned width, unsigned height)>;
+
+    bool LoadFromFile(const std::string& filename, const Admit& admit = nullptr);
+    bool LoadFromMemory(const void* data, std::size_t size, const std::string& source,
+                        const Admit& admit = nullptr);
 
     unsigned GetWidth() const { return pixels.getSize().x; }
     unsigned GetHeight() const { return pixels.getSize().y; }

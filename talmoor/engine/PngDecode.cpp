@@ -76,7 +76,30 @@ void Decode(png_structp png, png_infop info, Decoding& d, unsigned& width, unsig
     png_read_end(png, nullptr);
 }
 
+// The sides a PNG's header chunk declares, whatever their size; false when the data does
+// not begin with a PNG signature and a header chunk.
+bool HeaderSides(const unsigned char* data, std::size_t size, uint32_t& width, uint32_t& height) {
+    if (size < 24 || png_sig_cmp(data, 0, 8) != 0 ||
+        std::memcmp(data + 8, "\0\0\0\x0DIHDR", 8) != 0)
+        return false;
+    width = BigEndian32(data + 16);
+    height = BigEndian32(data + 20);
+    return true;
+}
+
+bool SidesTaken(uint32_t width, uint32_t height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
 }  // namespace
+
+bool PngSides(const unsigned char* data, std::size_t size, unsigned& width, unsigned& height) {
+    uint32_t w = 0, h = 0;
+    if (!HeaderSides(data, size, w, h) || !SidesTaken(w, h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
 
 std::string DecodePng(const unsigned char* data, std::size_t size, unsigned& width,
                       unsigned& height, std::vector<unsigned char>& rgba) {
@@ -84,13 +107,10 @@ std::string DecodePng(const unsigned char* data, std::size_t size, unsigned& wid
     rgba.clear();
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return "it is not a PNG image";
     // The sides are read here too, so that the report gives them whatever their size.
-    if (size >= 24 && std::memcmp(data + 8, "\0\0\0\x0DIHDR", 8) == 0) {
-        const uint32_t w = BigEndian32(data + 16), h = BigEndian32(data + 20);
-        if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide)
-            return std::to_string(w) + " x " + std::to_string(h) +
-                   " pixels, the game uses at most " + std::to_string(kMaxImageSide) +
-                   " on a side";
-    }
+    uint32_t w = 0, h = 0;
+    if (HeaderSides(data, size, w, h) && !SidesTaken(w, h))
+        return std::to_string(w) + " x " + std::to_string(h) + " pixels, the game uses at most " +
+               std::to_string(kMaxImageSide) + " on a side";
 
     Decoding d(data, size, rgba);
     png_structp png =

@@ -17,3 +17,9 @@ constexpr unsigned kMaxImageSide = 4096;
 // Returns an empty text on success, else why the picture is refused (`rgba` then empty).
 std::string DecodePng(const unsigned char* data, std::size_t size, unsigned& width,
                       unsigned& height, std::vector<unsigned char>& rgba);
+
+// The sides a PNG's header declares, read without decoding anything, when DecodePng would
+// go past the header: the data begins with a PNG signature and a header chunk whose sides
+// are within kMaxImageSide. False otherwise, and DecodePng then refuses the data before it
+// decodes any pixel.
+bool PngSides(const unsigned char* data, std::size_t size, unsigned& width, unsigned& height);

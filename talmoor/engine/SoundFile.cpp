@@ -97,7 +97,8 @@ struct SndfileCloser {
 
 }  // namespace
 
-std::string DecodeSoundFile(const std::string& file, DecodedSound& sound) {
+std::string DecodeSoundFile(const std::string& file, DecodedSound& sound,
+                            const AdmitSamples& admit) {
     sound = DecodedSound();
     std::string why;
     FilePtr in = OpenRegularFile(file, "rb", why);
@@ -116,14 +117,32 @@ std::string DecodeSoundFile(const std::string& file, DecodedSound& sound) {
     const std::vector<StereoGain> gains =
         info.channels > 2 ? DownmixGains(decoder.get(), info.channels) : std::vector<StereoGain>();
     const unsigned channels = gains.empty() ? unsigned(info.channels) : 2;
+    const auto notAdmitted = [](std::uint64_t samples) {
+        return "its " + std::to_string(samples) + " samples are not taken";
+    };
+    // The length the header declares, once mixed. Some formats declare the largest count
+    // for a length they do not know: one longer than a sound may be is taken for unknown.
+    std::uint64_t declared = 0;
+    if (info.frames > 0 && std::uint64_t(info.frames) <= kMaxSoundSamples / channels)
+        declared = std::uint64_t(info.frames) * channels;
+    if (admit && !admit(declared)) return notAdmitted(declared);
+    std::uint64_t admitted = declared;
     // Read as floats from -1 to 1 whatever the file holds: the library gives floating-point
     // files to 16-bit reads unscaled.
     std::vector<float> chunk(65536);
     const sf_count_t frames = sf_count_t(chunk.size()) / info.channels;
     while (const sf_count_t n = sf_readf_float(decoder.get(), chunk.data(), frames)) {
-        if (sound.samples.size() + std::size_t(n) * channels > kMaxSoundSamples) {
+        const std::uint64_t total = sound.samples.size() + std::uint64_t(n) * channels;
+        if (total > kMaxSoundSamples) {
             sound.samples.clear();
             return "it holds more than " + std::to_string(kMaxSoundSamples) + " samples";
+        }
+        if (admit && total > admitted) {
+            if (!admit(total)) {
+                sound.samples.clear();
+                return notAdmitted(total);
+            }
+            admitted = total;
         }
         if (gains.empty()) {
             for (sf_count_t i = 0; i < n * info.channels; ++i)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,15 @@ struct DecodedSound {
     unsigned rate = 0;                  // frames a second
 };
 
+// Asked with a number of samples (once mixed) before they are decoded: false stops the
+// decoding, and the one that asked says why.
+using AdmitSamples = std::function<bool(std::uint64_t samples)>;
+
 // Decodes the regular file `file`: 1 to 8 channels, more than two mixed down to stereo,
 // 1 to 192 kHz, at most kMaxSoundSamples samples once mixed, read as they come (the length
-// a header declares is not believed). Returns an empty text when `sound` holds the sound,
-// else why the file was refused.
-std::string DecodeSoundFile(const std::string& file, DecodedSound& sound);
+// a header declares is not believed). `admit` is asked with the length the header declares
+// before any sample is read, and again with the samples read so far whenever a file holds
+// more than it was asked for; a length past kMaxSoundSamples is taken for an unknown one.
+// Returns an empty text when `sound` holds the sound, else why the file was refused.
+std::string DecodeSoundFile(const std::string& file, DecodedSound& sound,
+                            const AdmitSamples& admit = nullptr);

@@ -19,6 +19,7 @@ export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 export MAGICK_THREAD_LIMIT=1
 
 cleanup() {
+  [ -n "$GAME_PID" ] && pkill -P "$GAME_PID" 2>/dev/null || true  # a game under /usr/bin/time
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -67,8 +68,12 @@ start_xvfb() {
 # Where every thread of the running game is, into the test's output: a game that does
 # not end in time is stuck there, or shows it was still at work.
 game_backtrace() {
-  echo "--- backtrace of the game (pid $GAME_PID)" >&2
-  timeout 60 gdb -p "$GAME_PID" -batch -ex 'thread apply all bt' </dev/null 2>&1 |
+  # Of the game's process, the child of GAME_PID when the game runs under /usr/bin/time.
+  local pid
+  pid=$(pgrep -P "$GAME_PID" | head -n 1 || true)
+  [ -n "$pid" ] || pid=$GAME_PID
+  echo "--- backtrace of the game (pid $pid)" >&2
+  timeout 60 gdb -p "$pid" -batch -ex 'thread apply all bt' </dev/null 2>&1 |
     grep -v '^\[New LWP\|^\[Thread debugging' >&2 || true
 }
 

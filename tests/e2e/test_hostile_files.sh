@@ -7,9 +7,9 @@
 # nobody reads where the game writes its logs and settings are left alone with a report,
 # and the game starts and ends as ever; a settings file of a gigabyte without disk blocks
 # is refused with the reason and the game starts on the defaults; a missing first level,
-# an asset list that names no map and one of a gigabyte end the game with their report
-# and status 1, not an abort, and leave the settings file as it was, also when the
-# report's log is a pipe.
+# an asset list that names no map, one of a gigabyte, and ones that would decode more
+# pictures and sounds than the registry holds end the game with their report and status 1,
+# not an abort, and leave the settings file as it was, also when the report's log is a pipe.
 source "$E2E_LIB"
 source "$(dirname "${BASH_SOURCE[0]}")/screen_watch.sh"
 
@@ -104,24 +104,46 @@ wait_game_exit 30
 [ "$(stat -c %s "$GAME_DIR/config.dat")" -lt 1000 ] || fail "config.dat was not written anew"
 grep -qxF 'AssetList ./medres.txt' "$GAME_DIR/config.dat" || fail "config.dat holds no defaults"
 
-# Asset lists that cannot serve: one of a gigabyte that takes no disk blocks, and one that
-# names no map.
-for list in huge nomap; do
+# Asset lists that cannot serve: one of a gigabyte that takes no disk blocks, one that
+# names no map, one that names a picture of 4096 by 4096 pixels twenty times, and one of two
+# thousand sound lines. The line that would take the pictures and sounds past what the
+# registry may decode, or the sounds past what the mixer holds, is refused before its file
+# is decoded, with no word from the audio library.
+for list in huge nomap pictures sounds; do
   fresh_game_dir
-  if [ $list = huge ]; then
-    truncate -s 1G "$GAME_DIR/medres.txt"
-    report="Message: [FATAL]Couldn't open asset-file './medres.txt' (it holds 1073741824 bytes, more than 1048576)!"
-  else
-    sed -i '/^map /d' "$GAME_DIR/medres.txt"
-    report="Message: [FATAL] The asset list './medres.txt' names no map!"
-  fi
+  first_added=$(($(wc -l <"$GAME_DIR/medres.txt") + 1))
+  case $list in
+    huge)
+      truncate -s 1G "$GAME_DIR/medres.txt"
+      report="Message: [FATAL]Couldn't open asset-file './medres.txt' (it holds 1073741824 bytes, more than 1048576)!"
+      ;;
+    nomap)
+      sed -i '/^map /d' "$GAME_DIR/medres.txt"
+      report="Message: [FATAL] The asset list './medres.txt' names no map!"
+      ;;
+    pictures)
+      convert -size 4096x4096 xc:'#336699' PNG32:"$GAME_DIR/big.png"
+      for i in $(seq 20); do echo "texture BIG$i ./big.png"; done >>"$GAME_DIR/medres.txt"
+      report="Message: [FATAL] The asset list './medres.txt', line $((first_added + 1)) (texture BIG2 ./big.png): 4096 x 4096 pixels take 67108864 bytes decoded, and "
+      ;;
+    sounds)
+      shipped=$(grep -c '^sound ' "$GAME_DIR/medres.txt")
+      for i in $(seq 2000); do echo "sound ./sfx/bell.wav"; done >>"$GAME_DIR/medres.txt"
+      report="Message: [FATAL] The asset list './medres.txt', line $((first_added + 255 - shipped)) (sound ./sfx/bell.wav): it would be sound 256, and the mixer holds at most 255"
+      ;;
+  esac
   echo '# written by the test' >>"$GAME_DIR/config.dat"
-  start_game
+  ( cd "$GAME_DIR" && exec /usr/bin/time -f %M -o peak.txt "$GAME" >out.txt 2>err.txt ) &
+  GAME_PID=$!
   wait_game_exit 60
   [ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS for the asset list $list"
   grep -q "terminate called" "$GAME_DIR/err.txt" && fail "the game aborted"
-  grep -qxF "$report" "$GAME_DIR/err.txt" || fail "no report for the asset list $list"
+  grep -q "OpenAL" "$GAME_DIR/err.txt" && fail "the audio library complained"
+  grep -qF "$report" "$GAME_DIR/err.txt" || fail "no report for the asset list $list"
   grep -q '^# written by the test$' "$GAME_DIR/config.dat" || fail "config.dat was rewritten"
+  peak=$(tail -n 1 "$GAME_DIR/peak.txt")
+  echo "peak memory with the asset list $list: $((peak / 1024)) MiB"
+  [ "$peak" -lt $((1024 * 1024)) ] || fail "the game took $((peak / 1024)) MiB"
 done
 
 # The first level's map file is missing.

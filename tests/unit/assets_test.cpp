@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include <SFML/Audio/Sound.hpp>
+#include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Sleep.hpp>
 #include <cerrno>
@@ -19,6 +21,7 @@
 #include <typeinfo>
 
 #include "audio_fixtures.h"
+#include "png_fixtures.h"
 #include "engine_ext/AudioDevice.h"
 #include "engine_ext/EmuStream.h"
 #include "talmoor/Exception.h"
@@ -44,6 +47,14 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// How often `part` occurs in `text`.
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
 // The text after the time stamp of a game-log entry.
@@ -309,6 +320,135 @@ TEST_F(AssetsTest, ListThatCannotBeOpened) {
     }
 }
 
+namespace {
+
+// A w by h picture of one colour, made by hand: the image library takes seconds to write a
+// large one.
+std::string SolidPng(uint32_t w, uint32_t h) {
+    const size_t row = 1 + size_t(w) * 4;  // the filter, then the pixels
+    std::string rows(row * h, '\0');
+    std::fill_n(rows.begin() + 1, row - 1, '\x7F');
+    for (uint32_t y = 1; y < h; ++y) rows[y * row] = '\x02';  // as the row above
+    return png_fixtures::Png(w, h, 6, 8, 0, rows);
+}
+
+}  // namespace
+
+// A picture or a sound that would take what the registry holds decoded past its budget
+// ends the list with a report naming its line, before its file is decoded: nothing of it
+// is registered, no line after it is read. Pictures from files and from the pack count,
+// and so do sounds; a sound that fills the budget to the byte is taken.
+TEST_F(AssetsTest, ALinePastTheBudgetEndsTheListBeforeItsFileIsDecoded) {
+    const std::string big = SolidPng(4096, 4096);
+    WriteFile("big.png", big);
+    ASSERT_EQ(WritePack("big.mpk", {{"big.png", big}}), "");
+    testing::internal::CaptureStdout();
+    Assets::LoadPack("big.mpk");
+    testing::internal::GetCapturedStdout();
+    // Only the header: decoded, it would be refused with a report.
+    WriteFile("claims.png", png_fixtures::kSignature + png_fixtures::Header(4096, 4096, 6, 8, 0));
+    WriteFile("high.png", SolidPng(4096, 2047));
+    LoadList("texture big ./big.png\ntexture high ./high.png\n");
+    ASSERT_EQ(Assets::GetImage("high")->GetHeight(), 2047u);
+    const uint64_t taken = Assets::decodedBytes;
+    ASSERT_EQ(taken, 4u * (97 + 4096 * 4096 + 4096 * 2047));  // the font and the two pictures
+    const uint64_t left = Assets::kDecodeBudget - taken;
+    ASSERT_EQ(left, 15996u);
+    const bool device = AudioDeviceAvailable();
+    if (device) {
+        WriteFile("fills.wav", audio_fixtures::Wav(1, 1, 22050, 16, std::string(left, '\0')));
+        WriteFile("past.wav", audio_fixtures::Wav(1, 1, 22050, 16, std::string(left + 2, '\0')));
+    }
+    const std::string pictureReason =
+        "4096 x 4096 pixels take 67108864 bytes decoded, and 15996 of the 100663296 bytes for "
+        "pictures and sounds are left";
+    const struct {
+        const char* name;
+        std::string line;
+        bool needsDevice;
+        std::string reason;
+    } cases[] = {
+        {"the same picture again", "texture again ./big.png", false, pictureReason},
+        {"a picture from the pack", "paktexture again big.png", false, pictureReason},
+        {"a picture that only claims its pixels", "texture claims ./claims.png", false,
+         pictureReason},
+        {"a sound one sample past", "sound past.wav", true,
+         "7999 samples take 15998 bytes decoded, and 15996 of the 100663296 bytes for pictures "
+         "and sounds are left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsDevice && !device) continue;
+        WriteFile("list.txt", "# refused\n\n" + c.line + "\nmap after.grv\n");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(Assets::LoadList("list.txt"), Exception);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_NE(err.find("Message: [FATAL] The asset list 'list.txt', line 3 (" + c.line +
+                           "): " + c.reason + "\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("Failed to load"), std::string::npos) << err;  // nothing decoded
+        EXPECT_EQ(Assets::nt_images, (std::vector<std::string>{"font game", "big", "high"}));
+        EXPECT_TRUE(Assets::ls_sounds.empty());
+        EXPECT_TRUE(Assets::nt_levels.empty());
+        EXPECT_EQ(Assets::decodedBytes, taken);
+    }
+    if (!device) return;
+    testing::internal::CaptureStderr();
+    LoadList("sound fills.wav\nmap after.grv\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Assets::ls_sbuffers.at(0)->getSampleCount(), left / 2);
+    EXPECT_EQ(Assets::decodedBytes, Assets::kDecodeBudget);
+    EXPECT_EQ(Assets::nt_levels, std::vector<std::string>{"after.grv"});
+}
+
+// A sound past what the mixer holds ends the list with a report naming its line, and the
+// audio library, which complains of every call on a sound it cannot hold, says nothing.
+// The count is the same without an audio device.
+TEST_F(AssetsTest, ASoundPastTheMixerEndsTheList) {
+    audio_fixtures::WriteWav("s.wav", 100);
+    std::string list = "music tune.vgm\n";
+    for (size_t i = 0; i < Assets::kMaxSounds + 1; ++i) list += "sound s.wav\n";
+    WriteFile("list.txt", list + "map after.grv\n");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(Assets::LoadList("list.txt"), Exception);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(err.find("Message: [FATAL] The asset list 'list.txt', line 257 (sound s.wav): it "
+                       "would be sound 256, and the mixer holds at most 255\n"),
+              std::string::npos)
+        << err.substr(0, 2000);
+    EXPECT_EQ(err.find("OpenAL"), std::string::npos) << err.substr(0, 2000);
+    EXPECT_EQ(Assets::ls_sounds.size(), Assets::kMaxSounds);
+    EXPECT_EQ(Count(out, "Loaded sound effect s.wav\n"), Assets::kMaxSounds);
+    EXPECT_TRUE(Assets::nt_levels.empty());
+}
+
+// The sounds the registry takes and the music stream are as many as the mixer holds: each
+// plays without a complaint from the audio library, and one more fails.
+TEST_F(AssetsTest, TheMixerHoldsAsManySoundsAsTheRegistryTakesAndTheMusic) {
+    if (!AudioDeviceAvailable()) GTEST_SKIP() << "no audio device";
+    audio_fixtures::WriteWav("s.wav", 100);
+    audio_fixtures::WriteVgm("tune.vgm", 4410, 4410, true);
+    std::string list = "music tune.vgm\n";
+    for (size_t i = 0; i < Assets::kMaxSounds; ++i) list += "sound s.wav\n";
+    testing::internal::CaptureStderr();
+    LoadList(list);
+    Assets::PlayMusic(0);
+    Assets::PlaySound(int(Assets::kMaxSounds) - 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(Assets::myEmuStream, nullptr);
+    EXPECT_EQ(Assets::myEmuStream->getStatus(), sf::SoundStream::Playing);
+    EXPECT_EQ(Assets::ls_sounds.back()->getStatus(), sf::Sound::Playing);
+
+    testing::internal::CaptureStderr();
+    { sf::Sound more; }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("AL_OUT_OF_MEMORY"), std::string::npos);
+}
+
 TEST_F(AssetsTest, LevelTable) {
     EXPECT_EQ(Assets::GetLevel(0), "");  // no level registered at all
     LoadList("map a.grv\nmap b.grv\n");
@@ -404,10 +544,7 @@ TEST_F(AssetsTest, PrototypesYieldPlainCopiesAndBadIndicesNone) {
     EXPECT_FALSE(copy->coll);
 
     const std::string report = "Message: Instance ID out of range (Assets::Instantiate)\n";
-    size_t count = 0;
-    for (size_t at = reports.find(report); at != std::string::npos; at = reports.find(report, at + 1))
-        ++count;
-    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(Count(reports, report), 3u);
     EXPECT_NE(ReadFile("Exception.log").find(report), std::string::npos);
     const std::vector<std::string> log = Lines(ReadFile("game.log"));
     ASSERT_EQ(log.size(), 5u);

@@ -489,7 +489,10 @@ class EnemySoundTest : public EnemyTest {
         Assets::sound = wasOn;
         if (!audio) return;
         for (sf::Sound* s : Assets::ls_sounds) delete s;
-        for (sf::SoundBuffer* b : Assets::ls_sbuffers) delete b;
+        for (sf::SoundBuffer* b : Assets::ls_sbuffers) {
+            Assets::decodedBytes -= Assets::DecodedBytes(*b);
+            delete b;
+        }
         Assets::ls_sounds.clear();
         Assets::ls_sbuffers.clear();
     }

@@ -58,6 +58,7 @@ std::map<std::string, std::string> Snapshot() {
     s["Assets levels"] = Join(Assets::nt_levels);
     s["Assets music"] = Join(Assets::nt_music);
     s["Assets sounds"] = std::to_string(Assets::ls_sounds.size());
+    s["Assets decoded bytes"] = std::to_string(Assets::decodedBytes);
     s["Assets objects"] = std::to_string(Assets::ls_objects.size());
     s["Assets music stream"] = Pointer(Assets::myEmuStream);
     s["Assets pack"] = Join(PackNames());

@@ -25,6 +25,7 @@ inline void RemoveImage(const std::string& ident) {
     auto it = std::find(Assets::nt_images.begin(), Assets::nt_images.end(), ident);
     if (it == Assets::nt_images.end()) return;
     const auto at = it - Assets::nt_images.begin();
+    Assets::decodedBytes -= Assets::DecodedBytes(*Assets::ls_images[at]);
     delete Assets::ls_images[at];
     Assets::ls_images.erase(Assets::ls_images.begin() + at);
     Assets::nt_images.erase(it);

@@ -4,18 +4,19 @@
 #include "talmoor/engine/PngDecode.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <SFML/Graphics/Image.hpp>
 #include <filesystem>
 
 #include "talmoor/engine/Assets.h"
 #include "talmoor/engine/Image.h"
+#include "png_fixtures.h"
 #include "test_util.h"
 #include "tools/packer/PackWriter.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using namespace png_fixtures;
 
 namespace {
 
@@ -32,45 +33,6 @@ Decoded Decode(const std::string& png) {
     d.problem = DecodePng(reinterpret_cast<const unsigned char*>(png.data()), png.size(), d.w,
                           d.h, d.rgba);
     return d;
-}
-
-std::string Be32(uint32_t v) {
-    return {char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
-}
-
-std::string Chunk(const std::string& type, const std::string& body) {
-    const std::string typed = type + body;
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size());
-    return Be32(static_cast<uint32_t>(body.size())) + typed + Be32(static_cast<uint32_t>(crc));
-}
-
-std::string Deflate(const std::string& raw) {
-    uLongf size = compressBound(raw.size());
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-              reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 9);
-    out.resize(size);
-    return out;
-}
-
-const std::string kSignature = "\x89PNG\r\n\x1a\n";
-
-std::string Header(uint32_t w, uint32_t h, int colourType, int depth, int interlace) {
-    return Chunk("IHDR", Be32(w) + Be32(h) + char(depth) + char(colourType) + '\0' + '\0' +
-                             char(interlace));
-}
-
-// A PNG file made by hand: header, the `extra` chunks, one data chunk holding `idat`, end.
-std::string RawPng(uint32_t w, uint32_t h, int colourType, int depth, int interlace,
-                   const std::string& idat, const std::string& extra = "") {
-    return kSignature + Header(w, h, colourType, depth, interlace) + extra +
-           Chunk("IDAT", idat) + Chunk("IEND", "");
-}
-
-// The same with the filtered scanlines `filtered` deflated as the data.
-std::string Png(uint32_t w, uint32_t h, int colourType, int depth, int interlace,
-                const std::string& filtered, const std::string& extra = "") {
-    return RawPng(w, h, colourType, depth, interlace, Deflate(filtered), extra);
 }
 
 // What the image library writes for a w by h picture.
@@ -237,6 +199,58 @@ TEST(PngDecodeTest, DamagedAndHostilePicturesAreRefusedWithTheReason) {
 
 // The registry keeps an empty image for a refused picture, from a file or from the pack,
 // and the report names it.
+// The sides a header declares are read without decoding anything, for a picture the
+// decoder goes on with only. An image asks with them before it decodes a pixel: turned
+// away it stays empty, and the one that asked says why.
+TEST(PngDecodeTest, TheSidesAreKnownBeforeAnyPixelIsDecoded) {
+    const std::string header = kSignature + Header(4096, 4096, 6, 8, 0);
+    const struct {
+        const char* name;
+        std::string file;
+        bool known;
+        unsigned w, h;
+    } cases[] = {
+        {"saved", SavedPng(3, 2), true, 3, 2},
+        {"only a header", header, true, 4096, 4096},
+        {"4097 wide", Png(4097, 1, 6, 8, 0, ""), false, 0, 0},
+        {"0 high", Png(5, 0, 6, 8, 0, ""), false, 0, 0},
+        {"header cut short", header.substr(0, 23), false, 0, 0},
+        {"another chunk first", kSignature + Chunk("tEXt", "a") + header.substr(8), false, 0, 0},
+        {"a BMP", std::string("BM") + std::string(60, '\0'), false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.file.data());
+        unsigned w = 0, h = 0;
+        EXPECT_EQ(PngSides(bytes, c.file.size(), w, h), c.known);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+
+        std::vector<std::pair<unsigned, unsigned>> asked;
+        Image image;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(image.LoadFromMemory(bytes, c.file.size(), "pic", [&](unsigned w, unsigned h) {
+            asked.push_back({w, h});
+            return false;
+        }));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(image.IsEmpty());
+        if (c.known) {
+            EXPECT_EQ(asked, (std::vector<std::pair<unsigned, unsigned>>{{c.w, c.h}}));
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_TRUE(asked.empty());
+            EXPECT_EQ(err.rfind("Failed to load image \"pic\". Reason: ", 0), 0u) << err;
+        }
+    }
+    const std::string saved = SavedPng(3, 2);
+    Image image;
+    EXPECT_TRUE(image.LoadFromMemory(saved.data(), saved.size(), "pic",
+                                     [](unsigned, unsigned) { return true; }));
+    EXPECT_EQ(image.GetWidth(), 3u);
+    EXPECT_EQ(image.GetHeight(), 2u);
+}
+
 TEST(PngDecodeTest, RegistryRefusesHostilePicturesFromFilesAndThePack) {
     TempDir dir;
     ScopedChdir cd(dir.path());

@@ -138,6 +138,48 @@ TEST(SoundFileTest, DamagedAndHostileSoundsAreRefusedWithTheReason) {
     }
 }
 
+// The caller is asked with the length a header declares, once mixed, before any sample is
+// read; turned away, nothing is read. A length longer than a sound may be is not believed:
+// the caller is asked again as the samples come.
+TEST(SoundFileTest, TheLengthIsAskedForBeforeAnySampleIsRead) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<std::uint64_t> asked;  // until the first no
+        std::size_t samples;               // when every ask is answered yes
+    } cases[] = {
+        {"mono", Wav(1, 1, 22050, 16, std::string(200, '\0')), {100}, 100},
+        {"stereo", Wav(1, 2, 22050, 16, std::string(400, '\0')), {200}, 200},
+        {"six channels in stereo", Wav(1, 6, 22050, 16, std::string(1200, '\0')), {200}, 200},
+        {"longer than a sound may be",
+         Wav(1, 2, 48000, 8, std::string(kMaxSoundSamples + 2, '\x80')), {0, 65536}, 0},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir.file("s.wav"), c.file);
+        std::vector<std::uint64_t> asked;
+        DecodedSound sound;
+        EXPECT_NE(DecodeSoundFile(dir.file("s.wav"), sound,
+                                  [&](std::uint64_t samples) {
+                                      asked.push_back(samples);
+                                      return asked.size() < c.asked.size();
+                                  }),
+                  "");
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_TRUE(sound.samples.empty());
+        if (!c.samples) continue;
+        asked.clear();
+        EXPECT_EQ(DecodeSoundFile(dir.file("s.wav"), sound, [&](std::uint64_t samples) {
+                      asked.push_back(samples);
+                      return true;
+                  }),
+                  "");
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(sound.samples.size(), c.samples);
+    }
+}
+
 TEST(SoundFileTest, RegistryKeepsASilentSoundForARefusedFile) {
     if (!AudioDeviceAvailable()) GTEST_SKIP() << "no audio device";
     TempDir dir;
