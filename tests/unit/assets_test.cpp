@@ -8,6 +8,7 @@
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/System/Err.hpp>
 #include <SFML/System/Sleep.hpp>
 #include <cerrno>
 #include <cstdlib>
@@ -444,9 +445,12 @@ TEST_F(AssetsTest, TheMixerHoldsAsManySoundsAsTheRegistryTakesAndTheMusic) {
     EXPECT_EQ(Assets::myEmuStream->getStatus(), sf::SoundStream::Playing);
     EXPECT_EQ(Assets::ls_sounds.back()->getStatus(), sf::Sound::Playing);
 
-    testing::internal::CaptureStderr();
+    // Heard on the library's error stream itself: the game passes a report on only once.
+    std::ostringstream errors;
+    std::streambuf* previous = sf::err().rdbuf(errors.rdbuf());
     { sf::Sound more; }
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("AL_OUT_OF_MEMORY"), std::string::npos);
+    sf::err().rdbuf(previous);
+    EXPECT_NE(errors.str().find("AL_OUT_OF_MEMORY"), std::string::npos);
 }
 
 TEST_F(AssetsTest, LevelTable) {
