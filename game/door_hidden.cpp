@@ -24,8 +24,9 @@ std::vector<Door_Split::Box> Door_Hidden::Boxes() const {
 }
 
 std::optional<DoorPlacement> DoorPlacementForCell(const _TSTile& cell, int ix, int iy) {
+    // Tested before the kind is worked out: hi may be any number a map file holds.
+    if (cell.hi < 5 || cell.hi > 8) return std::nullopt;
     const int kind = cell.hi - 5;
-    if (kind < 0 || kind > 3) return std::nullopt;
     const PlanPoint corner = CellCorner({ix, iy});
     return DoorPlacement{corner.x, static_cast<float>(cell.e - 29), corner.z,
                          static_cast<float>(cell.l / 10.0), kind >= 2, kind % 2 == 1};

@@ -635,7 +635,8 @@ TEST_F(SaveGameTest, WhatAGameCanSaveFollowsTheDoorsAndPickupsOfItsLevel) {
         {"a flask, a rune, the key and an aberrant", {{3, 0}, {11, 0}, {16, 0}, {17, 0}},
          nothing + 4 * 16},
         {"a grunt, a door code on a flask's cell", {{2, 0}, {4, 5}}, nothing + 34 + 16},
-        {"codes that make neither", {{10, 4}, {99, 9}, {0, 100}}, nothing},
+        {"codes that make neither", {{10, 4}, {99, 9}, {0, 100}, {INT32_MIN, INT32_MIN}},
+         nothing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
